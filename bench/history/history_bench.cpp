@@ -1,0 +1,200 @@
+// Figures of the history, one line each, against their targets:
+//   memory of 2,000 hosts with an hour of cycles each (every C++
+//   allocation counted by this program's own operator new);
+//   the minute's flush of 2,000 hosts (user-interface time), at a plain
+//   minute and at an hour's end (every kind closing at once);
+//   the database's size after a generated year of 100 hosts, and at the
+//   steady state of the default retention (two years of hours);
+//   under Wine also the drawing time of each graph range on a year.
+// Usage: qerno-history-bench [DIR]   (files are made in DIR and removed).
+#include "bench/history/history_bench.h"
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include "history/history_flush.h"
+#include "store/schema.h"
+
+namespace {
+
+// Every allocation of this program, counted with its size in front of it.
+std::atomic<long long> g_liveBytes{0};
+constexpr std::size_t kHeader = alignof(std::max_align_t);
+
+constexpr int kHosts = 2000;
+constexpr int kSizeHosts = 100;
+constexpr UtcSeconds kNow = 1765350000 / 3600 * 3600;  // a whole hour
+constexpr double kMemoryTargetMb = 40, kFlushTargetMs = 20, kSizeTargetMbPerHost = 2.5;
+constexpr double kMb = 1024.0 * 1024.0;
+constexpr UtcSeconds kYear = 365 * kSecondsPerDay;
+
+Cycle cycleAt(UtcSeconds t, int host) {
+    const bool lost = (t + host) % 97 == 0;
+    return {!lost, lost ? 0 : 20 + static_cast<int>((t + host) % 13), lost ? 4 : 0};
+}
+
+struct BenchFile {
+    explicit BenchFile(const std::string& dir, const char* name) : path(dir + "/" + name) { remove(); }
+    ~BenchFile() { remove(); }
+    void remove() const {
+        for (const char* extra : {"", "-wal", "-shm", "-journal"}) std::remove((path + extra).c_str());
+    }
+    std::string path;
+};
+
+long long fileBytes(const std::string& path) {
+    long long total = 0;
+    for (const char* extra : {"", "-wal"}) {
+        if (FILE* f = std::fopen((path + extra).c_str(), "rb")) {
+            std::fseek(f, 0, SEEK_END);
+            total += std::ftell(f);
+            std::fclose(f);
+        }
+    }
+    return total;
+}
+
+// Feeds every host an hour of cycles, one a second, ending just before
+// `end`, written once a minute as the program does.
+void feedHour(HistoryBook& book, HistoryStore& store, UtcSeconds end) {
+    for (UtcSeconds t = end - kRecentSeconds; t < end; ++t) {
+        for (int host = 1; host <= kHosts; ++host) book.record(host, t, cycleAt(t, host));
+        if (t % kMinutePeriod == 0) flushHistory(book, store, t, false, 0);
+    }
+}
+
+// Copies the write-ahead log back into the file; ms it took.
+double checkpoint(HistoryStore& store) {
+    const auto start = BenchClock::now();
+    store.database().execute("PRAGMA wal_checkpoint(PASSIVE)");
+    return msSince(start);
+}
+
+void benchMemoryAndFlush(const std::string& dir) {
+    BenchFile file(dir, "bench-history.db");
+    SqliteDB shared;
+    if (!CreateDatabaseFile(Text(file.path)) || !shared.open(Text(file.path))) return;
+    HistoryStore store;
+    if (!store.open(Text(file.path))) return;
+    const long long before = g_liveBytes.load();
+    HistoryBook book;
+    // An hour up to a minute before the hour, written minute by minute.
+    feedHour(book, store, kNow - kMinutePeriod);
+    report("memory, 2,000 hosts with an hour of cycles", (g_liveBytes.load() - before) / kMb, "MB", kMemoryTargetMb);
+
+    // Each flush starts on an empty write-ahead log: the copy back into the
+    // file (SQLite's automatic checkpoint once the log passes 1,000 pages)
+    // is measured on its own below.
+    checkpoint(store);
+    // A plain minute: the first cycles of the next minute close it.
+    for (int host = 1; host <= kHosts; ++host) book.record(host, kNow - kMinutePeriod, cycleAt(kNow - kMinutePeriod, host));
+    auto start = BenchClock::now();
+    flushHistory(book, store, kNow - kMinutePeriod, false, 0);
+    report("flush of a minute, 2,000 hosts", msSince(start), "ms", kFlushTargetMs);
+    const double copyBack = checkpoint(store);
+    // The hour's end: minute, 10-minute and hour rows close together.
+    for (UtcSeconds t = kNow - kMinutePeriod + 1; t <= kNow; ++t)
+        for (int host = 1; host <= kHosts; ++host) book.record(host, t, cycleAt(t, host));
+    start = BenchClock::now();
+    flushHistory(book, store, kNow, false, 0);
+    report("flush at an hour's end, 2,000 hosts", msSince(start), "ms", kFlushTargetMs);
+    report("checkpoint after a minute's flush (SQLite runs it in a flush now and then)", copyBack, "ms",
+           kFlushTargetMs);
+}
+
+void benchSize(const std::string& dir) {
+    for (const auto& [label, hourSpan] : {std::pair<const char*, UtcSeconds>{"a year", kYear},
+                                          {"steady state (two years of hours)", 2 * kYear}}) {
+        BenchFile file(dir, "bench-history-size.db");
+        SqliteDB shared;
+        if (!CreateDatabaseFile(Text(file.path)) || !shared.open(Text(file.path))) return;
+        HistoryStore store;
+        if (!store.open(Text(file.path))) return;
+        const long long empty = fileBytes(file.path);
+        const auto start = BenchClock::now();
+        generateYear(store, kSizeHosts, kNow, hourSpan);
+        store.database().execute("PRAGMA wal_checkpoint(TRUNCATE)");
+        const double perHost = (fileBytes(file.path) - empty) / kMb / kSizeHosts;
+        std::printf("(%s of 100 hosts generated in %.0f ms)\n", label, msSince(start));
+        report((std::string("database growth per host, ") + label).c_str(), perHost, "MB", kSizeTargetMbPerHost);
+    }
+}
+
+#ifdef QERNO_BENCH_DRAWING
+void benchGraph(const std::string& dir) {
+    BenchFile file(dir, "bench-history-graph.db");
+    SqliteDB shared;
+    if (!CreateDatabaseFile(Text(file.path)) || !shared.open(Text(file.path))) return;
+    HistoryStore store;
+    if (!store.open(Text(file.path))) return;
+    generateYear(store, 1, kNow, kYear);
+    HistoryBook book;
+    for (UtcSeconds t = kNow - kRecentSeconds; t < kNow; ++t) book.record(1, t, cycleAt(t, 1));
+    benchDrawing(book, store, kNow);
+}
+#endif
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    void* p = std::malloc(size + kHeader);
+    if (!p) throw std::bad_alloc();
+    *static_cast<std::size_t*>(p) = size;
+    g_liveBytes += static_cast<long long>(size);
+    return static_cast<char*>(p) + kHeader;
+}
+void operator delete(void* p) noexcept {
+    if (!p) return;
+    char* block = static_cast<char*>(p) - kHeader;
+    g_liveBytes -= static_cast<long long>(*reinterpret_cast<std::size_t*>(block));
+    std::free(block);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+
+void report(const char* name, double value, const char* unit, double target) {
+    std::printf("%s: %.1f %s (target <= %.1f %s) %s\n", name, value, unit, target, unit,
+                value <= target ? "ok" : "short");
+}
+
+void generateYear(HistoryStore& store, int hosts, UtcSeconds now, UtcSeconds hourSpan) {
+    SqliteDB& db = store.database();
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db.connection(),
+                       "INSERT INTO history (list_id, period, start, sent, lost, min, avg, max, p50, p90, jitter)"
+                       " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)",
+                       -1, &insert, nullptr);
+    db.execute("BEGIN");
+    for (int host = 1; host <= hosts; ++host) {
+        for (std::size_t kind = 0; kind < kPeriodKinds; ++kind) {
+            const int period = kPeriods[kind];
+            const UtcSeconds span = kind + 1 == kPeriodKinds ? hourSpan : kRetentionSeconds[kind];
+            for (UtcSeconds t = periodStart(now - span, period); t < now; t += period) {
+                const std::string start = utcText(t);
+                const int base = 20 + static_cast<int>((t / period + host) % 40);
+                const int values[] = {host, period, 0, period, static_cast<int>((t / period) % 50 == 0),
+                                      base - 4, base, base + 30, base, base + 8, 3};
+                for (int i = 0; i < 11; ++i)
+                    if (i != 2) sqlite3_bind_int(insert, i + 1, values[i]);
+                sqlite3_bind_text(insert, 3, start.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_step(insert);
+                sqlite3_reset(insert);
+            }
+        }
+    }
+    db.execute("COMMIT");
+    sqlite3_finalize(insert);
+}
+
+int main(int argc, char** argv) {
+    const std::string dir = argc > 1 ? argv[1] : ".";
+    benchMemoryAndFlush(dir);
+    benchSize(dir);
+#ifdef QERNO_BENCH_DRAWING
+    benchGraph(dir);
+#endif
+    return 0;
+}
