@@ -1,0 +1,59 @@
+#include "runtime/win32/autostart.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "runtime/codepage.h"
+
+namespace {
+
+const wchar_t* const kRunKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+// Long paths: GetModuleFileNameW truncates silently at its buffer's size.
+constexpr DWORD kPathCapacity = 32768;
+
+class RunKey {
+public:
+    explicit RunKey(REGSAM access) {
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, kRunKey, 0, nullptr, 0, access, nullptr, &key_, nullptr) !=
+            ERROR_SUCCESS)
+            key_ = nullptr;
+    }
+    ~RunKey() { if (key_) RegCloseKey(key_); }
+    RunKey(const RunKey&) = delete;
+    RunKey& operator=(const RunKey&) = delete;
+    HKEY get() const { return key_; }
+
+private:
+    HKEY key_ = nullptr;
+};
+
+}  // namespace
+
+Text autostartCommand() {
+    std::wstring path(kPathCapacity, L'\0');
+    const DWORD n = GetModuleFileNameW(nullptr, path.data(), kPathCapacity);
+    path.resize(n);
+    return fromWide((L"\"" + path + L"\"").c_str());
+}
+
+bool autostartRegistered(const Text& valueName) {
+    RunKey key(KEY_QUERY_VALUE);
+    return key.get() &&
+           RegQueryValueExW(key.get(), toWide(valueName).c_str(), nullptr, nullptr, nullptr, nullptr) ==
+               ERROR_SUCCESS;
+}
+
+bool setAutostart(const Text& valueName, bool on, const Text& command) {
+    RunKey key(KEY_SET_VALUE);
+    if (!key.get()) return false;
+    const std::wstring name = toWide(valueName);
+    if (!on) {
+        const LSTATUS rc = RegDeleteValueW(key.get(), name.c_str());
+        return rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND;
+    }
+    const std::wstring data = toWide(command);
+    const DWORD bytes = static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t));
+    return RegSetValueExW(key.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                          bytes) == ERROR_SUCCESS;
+}
