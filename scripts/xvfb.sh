@@ -7,8 +7,12 @@ start_xvfb() {
   for n in $(seq 90 140); do
     # A lock whose server is gone (a killed run) is stale: its number is free.
     # A lock still being written holds no number yet and is left alone.
-    local owner
-    owner=$(tr -d ' \n' 2>/dev/null <"/tmp/.X$n-lock")
+    # Read only a lock that exists: under "set -e" a failed redirection in the
+    # assignment would end the caller's script without a word.
+    local owner=""
+    if [ -f "/tmp/.X$n-lock" ]; then
+      owner=$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null) || owner=""
+    fi
     if [ -n "$owner" ] && [ -z "${owner//[0-9]/}" ] && ! kill -0 "$owner" 2>/dev/null; then
       rm -f "/tmp/.X$n-lock" "/tmp/.X11-unix/X$n"
     fi
