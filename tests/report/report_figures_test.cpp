@@ -9,7 +9,7 @@
 #include "report/report_job.h"
 #include "report/report_reader.h"
 #include "store/sqlite_db.h"
-#include "tests/store/temp_db.h"
+#include "tests/fixtures/temp_db.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "report/report_html.h"
 #include "report/report_text.h"
-#include "tests/store/temp_db.h"
+#include "tests/fixtures/temp_db.h"
 
 namespace {
 
