@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "runtime/thread.h"
+#include "store/sqlite_transaction.h"
 
 struct HistoryWriter::Shared {
     explicit Shared(std::size_t maxRows) : maxBacklogRows(maxRows) {}
@@ -37,6 +38,10 @@ namespace {
 
 using Shared = HistoryWriter::Shared;
 
+// The write lock at once: a transaction never fails half way for a lock
+// after having read.
+constexpr SqliteTransaction::Lock kWriteLock = SqliteTransaction::Lock::immediate;
+
 // The pause between two transactions of a round, cut short by the end.
 void pauseBetweenTransactions(Shared& s, bool& first) {
     if (std::exchange(first, false)) return;
@@ -57,7 +62,7 @@ bool writeBacklog(Shared& s, bool& first) {
             s.inFlight.assign(std::make_move_iterator(s.backlog.begin()), std::make_move_iterator(end));
             s.backlog.erase(s.backlog.begin(), end);
         }
-        HistoryTransaction transaction(s.store);
+        SqliteTransaction transaction(s.store.database(), kWriteLock);
         const bool written = transaction.begun() && s.store.writeRows(s.inFlight);
         {
             // The commit and the rows leaving the backlog are one step for
@@ -87,7 +92,7 @@ bool forgetHosts(Shared& s, bool& first) {
     }
     for (std::int32_t id : hosts) {
         pauseBetweenTransactions(s, first);
-        HistoryTransaction transaction(s.store);
+        SqliteTransaction transaction(s.store.database(), kWriteLock);
         if (!transaction.begun() || !s.store.forgetHost(id) || !transaction.commit()) return false;
         const std::lock_guard<std::mutex> lock(s.mutex);
         s.forgotten.erase(std::find(s.forgotten.begin(), s.forgotten.end(), id));
@@ -105,7 +110,7 @@ bool saveOpenStates(Shared& s, bool& first) {
     }
     if (!states) return true;
     pauseBetweenTransactions(s, first);
-    HistoryTransaction transaction(s.store);
+    SqliteTransaction transaction(s.store.database(), kWriteLock);
     if (transaction.begun() && s.store.saveOpenStates(*states) && transaction.commit()) return true;
     const std::lock_guard<std::mutex> lock(s.mutex);
     if (!s.openStates) s.openStates = std::move(states);  // unless newer ones came meanwhile
@@ -121,7 +126,7 @@ bool prune(Shared& s, bool& first) {
         now = s.now;
     }
     pauseBetweenTransactions(s, first);
-    HistoryTransaction transaction(s.store);
+    SqliteTransaction transaction(s.store.database(), kWriteLock);
     return transaction.begun() && s.store.pruneBatch(hosts, now) && transaction.commit();
 }
 
