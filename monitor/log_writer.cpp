@@ -15,6 +15,7 @@
 #include "runtime/lock_guard.h"
 #include "runtime/thread.h"
 #include "store/sqlite_db.h"
+#include "store/sqlite_transaction.h"
 
 struct LogWriter::Shared {
     explicit Shared(std::size_t maxRows) : maxQueuedRows(maxRows) {}
@@ -39,10 +40,6 @@ namespace {
 
 using Shared = LogWriter::Shared;
 using Clock = std::chrono::steady_clock;
-
-const char* const kBegin = "BEGIN IMMEDIATE";  // the file's write lock now, or busy now
-const char* const kCommit = "COMMIT";
-const char* const kRollback = "ROLLBACK";
 
 bool allTried(const Shared& s) { return s.counts.written + s.counts.failed + s.counts.dropped == s.added; }
 
@@ -72,15 +69,20 @@ Outcome writeTransaction(Shared& s) {
     if (rows.empty()) return Outcome::done;
     std::uint64_t written = 0, failed = 0;
     bool busy = false;
-    if (s.db.execute(kBegin, busy)) {
-        for (const Text& row : rows) ++(s.db.execute(row) ? written : failed);
-        if (!s.db.execute(kCommit, busy)) {
-            s.db.execute(kRollback);
-            written = 0;
-            failed = busy ? 0 : rows.size();
+    {
+        // The file's write lock now, or busy now; a commit that fails is
+        // rolled back as the block ends.
+        SqliteTransaction transaction(s.db, SqliteTransaction::Lock::immediate);
+        if (transaction.begun()) {
+            for (const Text& row : rows) ++(s.db.execute(row) ? written : failed);
+            if (!transaction.commit()) {
+                written = 0;
+                failed = transaction.busy() ? 0 : rows.size();
+            }
+        } else if (!transaction.busy()) {
+            failed = rows.size();
         }
-    } else if (!busy) {
-        failed = rows.size();
+        busy = transaction.busy();
     }
     const std::lock_guard<std::mutex> lock(s.mutex);
     s.inFlight = 0;
