@@ -172,6 +172,33 @@ function(qerno_test name)
   endif()
 endfunction()
 
+# qerno_program_test_executable(<name> SOURCES ...): a test program that
+# starts the real program (QERNO_PROGRAM, built first) and drives it from
+# outside with the end-to-end driver (Windows build only).
+function(qerno_program_test_executable name)
+  cmake_parse_arguments(P "" "" "SOURCES" ${ARGN})
+  qerno_test_executable(${name} SOURCES ${P_SOURCES}
+                        LIBS qerno_e2e_driver qerno_store qerno_runtime)
+  target_compile_definitions(${name} PRIVATE QERNO_PROGRAM="${CMAKE_BINARY_DIR}/app/qerno.exe")
+  add_dependencies(${name} qerno)
+endfunction()
+
+# qerno_netns_gtest(<test> NAMESPACE <ns> TARGET <exe> [TIMEOUT s] [ENVIRONMENT VAR=value ...])
+# One run of a GoogleTest program inside a test network namespace of its own
+# (scripts/netns run), in the namespace tests' shared Wine prefix; one such
+# test at a time (they share the prefix and the e2e display).
+function(qerno_netns_gtest test)
+  cmake_parse_arguments(N "" "NAMESPACE;TARGET;TIMEOUT" "ENVIRONMENT" ${ARGN})
+  if(NOT N_TIMEOUT)
+    set(N_TIMEOUT 400)
+  endif()
+  set(environment QERNO_WINEPREFIX=${CMAKE_BINARY_DIR}/../wineprefix-netns ${N_ENVIRONMENT})
+  qerno_add_gtest(${test}
+    COMMAND ${CMAKE_SOURCE_DIR}/scripts/netns run ${N_NAMESPACE} $<TARGET_FILE:${N_TARGET}>)
+  set_tests_properties(${test} PROPERTIES TIMEOUT ${N_TIMEOUT} LABELS netns
+                       RESOURCE_LOCK "e2e;netns" ENVIRONMENT "${environment}")
+endfunction()
+
 # qerno_add_subfolders(): every subfolder of the calling folder that has a
 # CMakeLists.txt (one test suite, tool or benchmark each) is added.
 function(qerno_add_subfolders)
