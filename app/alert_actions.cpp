@@ -70,12 +70,10 @@ void forgetDeletedHostsMutes() {
     SettingValues values;
     if (!db || !ReadSettings(*db, values)) return;
     const std::vector<int> listed = listedHosts();
-    constexpr std::size_t kMutePrefix = sizeof "mute." - 1;
     for (const auto& [key, value] : values) {
-        if (key.rfind("mute.", 0) != 0) continue;
-        const int host = std::atoi(key.c_str() + kMutePrefix);
-        if (std::find(listed.begin(), listed.end(), host) != listed.end()) continue;
-        programHealth().setMuted(host, false);
+        const std::optional<int> host = MutedHostOf(key);
+        if (!host || std::find(listed.begin(), listed.end(), *host) != listed.end()) continue;
+        programHealth().setMuted(*host, false);
         deleteSetting(key);
     }
 }

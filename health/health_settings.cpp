@@ -1,8 +1,11 @@
 #include "health/health_settings.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
+
+const char* const kMutePrefix = "mute.";
 
 constexpr int kMaxFailures = 60, kMaxAnswers = 60, kMaxHighCycles = 600;
 
@@ -81,4 +84,10 @@ SettingValues ValuesFromSettings(const HealthSettings& settings) {
     return values;
 }
 
-std::string MuteKey(int hostId) { return "mute." + std::to_string(hostId); }
+std::string MuteKey(int hostId) { return kMutePrefix + std::to_string(hostId); }
+
+std::optional<int> MutedHostOf(const std::string& key) {
+    const std::size_t prefix = std::strlen(kMutePrefix);
+    if (key.compare(0, prefix, kMutePrefix) != 0) return std::nullopt;
+    return std::atoi(key.c_str() + prefix);
+}

@@ -47,3 +47,7 @@ SettingValues ValuesFromSettings(const HealthSettings& settings);
 
 // The key that keeps a host's notices off ("mute.<id>", value "1").
 std::string MuteKey(int hostId);
+// The host a key of that form names; nothing for any other key. The id is
+// read as atoi reads it: a damaged "mute.x" names host 0, so that it is
+// found and cleared with the keys of deleted hosts.
+std::optional<int> MutedHostOf(const std::string& key);
