@@ -7,13 +7,6 @@ namespace {
 
 const char* const kMutePrefix = "mute.";
 
-constexpr int kMaxFailures = 60, kMaxAnswers = 60, kMaxHighCycles = 600;
-
-const CountBounds kBounds[] = {
-    {HealthCount::downAfter, "alert.down_after", "连续失败次数", 1, kMaxFailures},
-    {HealthCount::upAfter, "alert.up_after", "恢复次数", 1, kMaxAnswers},
-    {HealthCount::highAfter, "alert.high_after", "延迟过高持续次数", 0, kMaxHighCycles},
-};
 const char* const kAlertsKey = "alert.enabled";
 const char* const kSoundKey = "alert.sound";
 
@@ -45,15 +38,9 @@ std::optional<bool> flag(const SettingValues& values, const char* key) {
 
 }  // namespace
 
-const CountBounds& boundsOf(HealthCount field) {
-    for (const CountBounds& b : kBounds)
-        if (b.field == field) return b;
-    return kBounds[0];
-}
-
 std::optional<Text> CheckHealthSettings(const HealthSettings& settings) {
     HealthSettings s = settings;
-    for (const CountBounds& b : kBounds) {
+    for (const CountBounds& b : kHealthCounts) {
         const int v = countOf(s, b.field);
         if (v < b.min || v > b.max)
             return Text(b.label) + "应在 " + Text(std::to_string(b.min)) + " 到 " +
@@ -66,7 +53,7 @@ HealthSettings SettingsFromValues(const SettingValues& values) {
     HealthSettings s;
     if (auto v = flag(values, kAlertsKey)) s.alerts = *v;
     if (auto v = flag(values, kSoundKey)) s.sound = *v;
-    for (const CountBounds& b : kBounds) {
+    for (const CountBounds& b : kHealthCounts) {
         auto it = values.find(b.key);
         if (it == values.end()) continue;
         const std::optional<int> v = wholeNumber(it->second);
@@ -80,7 +67,7 @@ SettingValues ValuesFromSettings(const HealthSettings& settings) {
     SettingValues values;
     values[kAlertsKey] = s.alerts ? "1" : "0";
     values[kSoundKey] = s.sound ? "1" : "0";
-    for (const CountBounds& b : kBounds) values[b.key] = Text(std::to_string(countOf(s, b.field)));
+    for (const CountBounds& b : kHealthCounts) values[b.key] = Text(std::to_string(countOf(s, b.field)));
     return values;
 }
 

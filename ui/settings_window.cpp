@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "health/health_settings.h"
+
 namespace {
 
 using namespace SettingsWin;
@@ -30,11 +32,11 @@ constexpr ControlTemplate button(const char* name, int left, const char* text) {
 // In the order Tab walks: the units are the template's order.
 const ControlTemplate kControls[] = {
     check("选择框_启用提醒", 16, "启用提醒"),
-    label("标签_失败次数", kLabelLeft, 50, kLabelWidth, "连续失败次数"),
+    label("标签_失败次数", kLabelLeft, 50, kLabelWidth, boundsOf(HealthCount::downAfter).label),
     count("编辑框_失败次数", 50),
-    label("标签_恢复次数", kLabelLeft, 82, kLabelWidth, "恢复次数"),
+    label("标签_恢复次数", kLabelLeft, 82, kLabelWidth, boundsOf(HealthCount::upAfter).label),
     count("编辑框_恢复次数", 82),
-    label("标签_延迟次数", kLabelLeft, 114, kLabelWidth, "延迟过高持续次数"),
+    label("标签_延迟次数", kLabelLeft, 114, kLabelWidth, boundsOf(HealthCount::highAfter).label),
     count("编辑框_延迟次数", 114),
     label("标签_延迟说明", kEditLeft + kEditWidth + 8, 114, 100, "0 为不提醒"),
     check("选择框_声音提醒", 148, "声音提醒"),
