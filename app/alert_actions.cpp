@@ -25,10 +25,6 @@ namespace {
 constexpr double kPauseSeconds = 60 * 60;  // "1 小时"
 const char* const kOn = "1";
 
-void fill(std::function<void()>& slot, std::function<void()> action) {
-    if (!slot) slot = std::move(action);
-}
-
 // Settings rows are single statements on the shared connection, under the
 // log lock: the log writer's transaction never holds the file meanwhile.
 void writeSetting(const std::string& key, const Text& value) {
@@ -147,7 +143,7 @@ void installAlertActions() {
     fill(a.openSettings, [] { loadWindow(settingsWindow(), &mainWindow()); });
     fill(a.pauseAlerts, pauseAlerts);
     fill(a.muteSelectedHost, muteSelectedHost);
-    if (!a.mainMenuLook) a.mainMenuLook = mainMenuLook;
+    fill(a.mainMenuLook, mainMenuLook);
     if (a.deleteHosts) {
         a.deleteHosts = [remove = std::move(a.deleteHosts)] {
             remove();
