@@ -38,11 +38,6 @@ void onMainDestroying() {
     deleteLock(lock);
 }
 
-template <typename Slot, typename Action>
-void fill(Slot& slot, Action action) {
-    if (!slot) slot = action;
-}
-
 // Rows of hosts whose task failed to start show "未启动", also over the
 // late last report of the task a failed restart replaced.
 void followFailedStarts() {

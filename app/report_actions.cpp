@@ -41,10 +41,6 @@ const char* const kBusyTitle = "生成报告（正在读取…）";
 const char* const kCaption = "信息：";
 const std::string kCsvExtension = ".csv";
 
-void fill(std::function<void()>& slot, std::function<void()> action) {
-    if (!slot) slot = std::move(action);
-}
-
 ::Unit field(int unit) { return unitOf(reportDialog(), unit); }
 ::Unit hostList() { return unitOf(mainWindow(), MainWin::超级列表框_通讯); }
 
