@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/exit_steps.h"
+#include "app/program.h"
 #include "monitor/monitor_context.h"
 #include "monitor/running_tasks.h"
 #include "monitor/status_receiver.h"
@@ -121,21 +122,25 @@ private:
     ULONGLONG shownAt_ = 0;
 };
 
-struct ProgramAlerts {
+}  // namespace
+
+struct ProgramAlerts::Parts {
     TraySink sink;
     HealthMonitor monitor{sink};
+    RunningTasks::ListenerId taskListener = 0;
 };
 
-ProgramAlerts& alerts() {
-    static ProgramAlerts instance;
-    return instance;
-}
+namespace {
+
+using Alerts = ProgramAlerts::Parts;
+
+Alerts& alerts() { return program().alerts.parts(); }
 
 bool isResume(WPARAM event) { return event == PBT_APMRESUMEAUTOMATIC || event == PBT_APMRESUMESUSPEND; }
 
 // The main window's timer and power messages; everything else passes on.
 LRESULT alertsHook(const SubclassCall& call, void* data) {
-    auto* a = static_cast<ProgramAlerts*>(data);
+    auto* a = static_cast<Alerts*>(data);
     if (call.msg == WM_TIMER && call.wp == kHealthTimerId) {
         a->monitor.tick(healthNow());
         a->sink.showPending();
@@ -173,18 +178,24 @@ void loadSettings(HealthMonitor& monitor) {
 
 }  // namespace
 
+ProgramAlerts::ProgramAlerts() : parts_(std::make_unique<Parts>()) {}
+
+ProgramAlerts::~ProgramAlerts() {
+    if (parts_->taskListener) runningTasks().removeListener(parts_->taskListener);
+}
+
 Instant healthNow() { return {GetTickCount64() / 1000.0, now()}; }
 
 HealthMonitor& programHealth() { return alerts().monitor; }
 
 void applyHealthSettings(const HealthSettings& settings) {
-    ProgramAlerts& a = alerts();
+    Alerts& a = alerts();
     a.monitor.setSettings(settings, healthNow());
     a.sink.sound = settings.sound;
 }
 
 void startAlerts(HWND main) {
-    ProgramAlerts& a = alerts();
+    Alerts& a = alerts();
     a.sink.main = main;
     // Rows a killed program left open end at this start.
     if (SqliteDB* db = monitorDatabase()) {
@@ -199,7 +210,7 @@ void startAlerts(HWND main) {
     programExitSequence().addBefore(kCloseDatabaseStep, kCloseOutagesStep,
                                     [] { alerts().monitor.closeAll(healthNow()); });
     for (std::int32_t id : runningTasks().hosts()) a.monitor.hostStarted(id, labelOf(id), healthNow());
-    runningTasks().addListener(onTaskChange);
+    a.taskListener = runningTasks().addListener(onTaskChange);
     programStatusReceiver().addListener(onStatus);
     a.monitor.startHoldBack(healthNow());
     a.sink.trayChanged(a.monitor.summary());  // the picture for the start, changed or not

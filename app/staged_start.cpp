@@ -3,11 +3,10 @@
 #include <utility>
 
 #include "app/exit_steps.h"
-#include "app/globals.h"
 #include "app/main_actions.h"
+#include "app/program.h"
+#include "monitor/monitor_context.h"
 #include "monitor/running_tasks.h"
-#include "monitor/start_queue.h"
-#include "monitor/status_receiver.h"
 #include "monitor/task_control.h"
 #include "runtime/win32/subclass.h"
 #include "store/sqlite_db.h"
@@ -43,20 +42,7 @@ constexpr ULONGLONG kPaintEveryMs = 100;
 constexpr ULONGLONG kOverdueAfterMs = 30;
 const char* const kDropQueuedStartsStep = "drop queued starts";
 
-struct StagedStart {
-    StartQueue queue{runningTasks()};
-    HWND window = nullptr;
-    UINT_PTR timer = 0;
-    bool stepPosted = false;
-    ULONGLONG paintedAt = 0;  // when a step last gave way to painting
-    ULONGLONG steppedAt = 0;  // when the last step ended
-    StatusReceiver::ListenerId reports = 0;
-};
-
-StagedStart& staged() {
-    static StagedStart s;
-    return s;
-}
+StagedStart& staged() { return program().stagedStart; }
 
 LRESULT stepHook(const SubclassCall& call, void*);
 
@@ -91,7 +77,7 @@ void runStep() {
     StagedStart& s = staged();
     if (s.queue.empty()) return;  // dropped by the exit sequence meanwhile
     {
-        SqliteTransaction batch(programDatabase());
+        SqliteTransaction batch(*monitorDatabase());  // open from start-up's open to the exit's close
         s.queue.step(startHost, kStartBatch);
         batch.commit();
     }
@@ -126,6 +112,12 @@ void dropQueuedStarts() {
 }
 
 }  // namespace
+
+StagedStart::StagedStart() : queue(runningTasks()) {}
+
+StagedStart::~StagedStart() {
+    if (timer) KillTimer(nullptr, timer);
+}
 
 void queueTaskStart(std::int32_t hostId) { staged().queue.add(hostId); }
 

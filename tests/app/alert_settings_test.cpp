@@ -12,6 +12,7 @@
 
 #include "app/alert_actions.h"
 #include "app/alerts.h"
+#include "app/program.h"
 #include "monitor/monitor_context.h"
 #include "runtime/codepage.h"
 #include "runtime/lock.h"
@@ -123,6 +124,7 @@ protected:
     }
 
     UiState ui_;  // fresh slots for each test
+    Program program_;  // and fresh program state
     SqliteDB db_;
     LockHandle lock_ = 0;
     TempDbFile file_;

@@ -13,7 +13,9 @@
 #include <thread>
 
 #include "app/report_actions.h"
+#include "app/program.h"
 #include "monitor/monitor_context.h"
+#include "monitor/running_tasks.h"
 #include "runtime/codepage.h"
 #include "runtime/convert.h"
 #include "runtime/datetime.h"
@@ -27,6 +29,7 @@
 #include "tests/fixtures/temp_db.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/actions.h"
+#include "ui/host_form.h"
 #include "ui/main_window.h"
 #include "ui/report_dialog.h"
 #include "ui/ui_state.h"
@@ -49,12 +52,13 @@ protected:
         lock_ = createLock();
         setMonitorDatabase(&db_);
         setMonitorLogLock(lock_);
-        installReportActions();
+        installReportActions(fromWide(path_.c_str()));
         ASSERT_TRUE(loadWindow(mainWindow()));
-        ::Unit list = unitOf(mainWindow(), MainWin::超级列表框_通讯);
-        for (int id : {1, 2}) {
-            const int row = insertItem(list, -1, id == 1 ? "办公网关" : "远端服务器", -1, 0, id);
-            setItemText(list, row, 1, id == 1 ? "198.18.1.1" : "198.18.1.4");
+        for (const auto& [name, address] : {std::pair{"办公网关", "198.18.1.1"}, std::pair{"远端服务器", "198.18.1.4"}}) {
+            HostForm host;
+            host.name = name;
+            host.address = address;
+            ASSERT_GT(storeHostForm(db_, 0, host), 0);
         }
     }
 
@@ -133,6 +137,7 @@ protected:
     }
 
     UiState ui_;  // fresh slots for each test
+    Program program_;  // and fresh program state
     SqliteDB db_;
     LockHandle lock_ = 0;
     TempDbFile file_;
@@ -159,6 +164,21 @@ TEST_F(ReportDialogTest, BothMenuItemsOpenItWithTheLastWeekAndEveryHost) {
     pump();
     open(MainWin::生成报告);
     EXPECT_EQ(itemCount(field(超级列表框_主机)), 2);  // filled once, not twice
+}
+
+// A running host is offered by the name and address its task runs with,
+// whatever the file says meanwhile (another program may have edited it);
+// the others as stored.
+TEST_F(ReportDialogTest, ARunningHostIsOfferedAsItsTaskRuns) {
+    runningTasks().started(2, 99, {Text("备用线路"), Text("198.18.1.9")});
+    open();
+    const ::Unit hosts = field(超级列表框_主机);
+    const int shown = itemCount(hosts);
+    const Text first = itemText(hosts, 0, 0), second = itemText(hosts, 1, 0);
+    runningTasks().stopped(2);
+    ASSERT_EQ(shown, 2);
+    EXPECT_EQ(first, Text("办公网关（198.18.1.1）"));
+    EXPECT_EQ(second, Text("备用线路（198.18.1.9）"));
 }
 
 TEST_F(ReportDialogTest, BadInputIsToldAndNoFileIsAskedFor) {
