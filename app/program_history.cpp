@@ -6,13 +6,12 @@
 #include <utility>
 
 #include "app/exit_steps.h"
-#include "app/globals.h"
 #include "app/main_actions.h"
+#include "app/program.h"
 #include "history/graph_rows.h"
 #include "history/history_flush.h"
 #include "history/statistics_text.h"
-#include "history/threshold_suggestion.h"
-#include "monitor/running_tasks.h"
+#include "monitor/monitor_context.h"
 #include "monitor/status_receiver.h"
 #include "runtime/win32/list_view_commands.h"
 #include "runtime/win32/window_commands.h"
@@ -25,20 +24,7 @@
 
 namespace {
 
-// The writer thread writes with a connection of its own; the windows read
-// with `reader`, on this thread (WAL: a read never waits for the writer).
-struct ProgramHistory {
-    HistoryBook book;
-    HistoryWriter writer;
-    HistoryStore reader;
-    UINT_PTR timer = 0;
-    std::optional<ThresholdSuggestion> suggestion;  // for the host dialog's host
-};
-
-ProgramHistory& history() {
-    static ProgramHistory h;
-    return h;
-}
+ProgramHistory& history() { return program().history; }
 
 // End-to-end tests make the batch come sooner than once a minute, so that
 // a minute's row is in the file seconds after the minute ends: the
@@ -88,7 +74,8 @@ void showCurrentHostGraph() {
     GraphHost host;
     host.hostId = itemData(list, *row);
     HostForm form;
-    if (!loadHostForm(programDatabase(), host.hostId, form)) return;
+    SqliteDB* db = monitorDatabase();
+    if (!db || !loadHostForm(*db, host.hostId, form)) return;
     host.name = form.name;
     host.address = form.address;
     host.time = form.time;
@@ -120,6 +107,11 @@ void flushAtEnd() {
 
 }  // namespace
 
+ProgramHistory::~ProgramHistory() {
+    if (timer) KillTimer(nullptr, timer);
+    if (taskListener) runningTasks().removeListener(taskListener);
+}
+
 HistoryBook& programHistoryBook() { return history().book; }
 
 void startProgramHistory(const Text& databasePath) {
@@ -127,7 +119,7 @@ void startProgramHistory(const Text& databasePath) {
     if (h.reader.open(databasePath) && h.writer.start(databasePath))
         resumeHistory(h.book, h.reader, h.writer, utcNow());
     programStatusReceiver().addListener(onStatus);
-    runningTasks().addListener(onTaskChange);
+    h.taskListener = runningTasks().addListener(onTaskChange);
     UiActions& actions = uiActions();
     fill(actions.hostDeleted, [](int hostId) {
         history().book.forget(hostId);

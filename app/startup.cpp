@@ -6,8 +6,9 @@
 #include <string>
 
 #include "app/alerts.h"
-#include "app/globals.h"
+#include "app/program.h"
 #include "app/program_export.h"
+#include "app/report_actions.h"
 #include "app/program_history.h"
 #include "app/program_log.h"
 #include "app/single_instance.h"
@@ -74,8 +75,7 @@ bool acceptDatabaseState(DatabaseState state) {
     return false;
 }
 
-void openDatabase(const Text& path) {
-    SqliteDB& db = programDatabase();
+void openDatabase(SqliteDB& db, const Text& path) {
     if (!db.open(path) && CreateDatabaseFile(path)) db.open(path);
     if (!acceptDatabaseState(CheckDatabase(db, kStartupBusyWaitMs))) endProgram(0);
     db.setBusyTimeout(kSharedBusyWaitMs);
@@ -87,8 +87,7 @@ void openDatabase(const Text& path) {
 // Lists every host (item data: its id) and resets its stored task handle,
 // inside one transaction, and queues its task's start: the tasks start in
 // steps from the message loop, in this order, once the window is ready.
-void listAndStartHosts(SqliteTable& table) {
-    SqliteDB& db = programDatabase();
+void listAndStartHosts(SqliteTable& table, SqliteDB& db) {
     const Unit list = mainUnit(MainWin::超级列表框_通讯);
     db.beginTransaction();
     openHostTable(table, db);
@@ -152,15 +151,17 @@ void OnMainWindowCreated() {
     }
     MarkInstanceWindow(main, kInstanceName, kInstanceMarker);
     setMonitorReceiver(reinterpret_cast<UiReceiver>(windowHandle(mainUnit(MainWin::标签_消息接收))));
-    openDatabase(dir + "database.db");
+    SqliteDB& db = program().database;  // opened here; reached by monitorDatabase() once open
+    openDatabase(db, dir + "database.db");
     startProgramLogWriter(dir + "database.db");
     startProgramHistory(dir + "database.db");  // before the tasks start: it hears each start
-    listAndStartHosts(table);
+    listAndStartHosts(table, db);
     // After the loading transaction: the upkeep's index build and ANALYZE
     // (seconds on a large log, on a connection of its own) must not hold up
     // the window, and start-up's writes must not wait for them.
     StartLogUpkeep(dir + "database.db");
     startProgramExport(dir + "database.db");
+    installReportActions(dir + "database.db");
     setRowHeight(main, windowHandle(mainUnit(MainWin::超级列表框_通讯)), kRowHeight);
     setRowHeight(main, windowHandle(mainUnit(MainWin::超级列表框_日志)), kRowHeight);
     sendMessage(mainUnit(MainWin::选择夹_通讯), TCM_SETITEMSIZE, 0, MAKELPARAM(0, kTabHeight));

@@ -11,6 +11,7 @@
 #include "runtime/codepage.h"
 #include "ui/gdi_handles.h"
 #include "ui/graph_painter.h"
+#include "ui/ui_state.h"
 
 namespace {
 
@@ -27,16 +28,8 @@ constexpr std::size_t kFirstRange = 1;  // 1 小时 when a window opens
 
 const char* const kRangeLabels[kGraphRangeCount] = {"10 分钟", "1 小时", "24 小时", "7 天", "30 天", "1 年"};
 
-GraphSource& graphSource() {
-    static GraphSource source;
-    return source;
-}
-
-// The open windows by host: one window per host.
-std::map<int, HWND>& openWindows() {
-    static std::map<int, HWND> windows;
-    return windows;
-}
+GraphSource& graphSource() { return uiState().graphs.source; }
+std::map<int, HWND>& openWindows() { return uiState().graphs.open; }
 
 struct GraphState {
     GraphHost host;

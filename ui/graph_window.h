@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "history/graph_data.h"
@@ -31,6 +32,13 @@ struct GraphSource {
     std::function<UtcSeconds()> now;
 };
 void setGraphSource(GraphSource source);
+
+// Where the graphs read, and the open windows by host (one window per
+// host); the UiState holds it (ui/ui_state.h).
+struct GraphWindows {
+    GraphSource source;
+    std::map<int, HWND> open;
+};
 
 // Opens the host's window, or brings its open one to the front; owned by
 // `owner` (it goes with it). The window; nullptr when it could not be made.

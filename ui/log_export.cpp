@@ -19,6 +19,7 @@
 #include "ui/log_export_window.h"
 #include "ui/log_view.h"
 #include "ui/main_window.h"
+#include "ui/ui_state.h"
 
 namespace {
 
@@ -28,7 +29,9 @@ using namespace LogExportWin;
 // that the bar moves smoothly, rarely enough to cost nothing.
 constexpr UINT kWatchIntervalMs = 100;
 
-struct ExportJob {
+}  // namespace
+
+struct LogExportState::Job {
     LogExportRequest request;
     LogExportStatus status;
     // Written by the export's thread before it sets `finished` (release);
@@ -40,11 +43,12 @@ struct ExportJob {
     UINT_PTR timer = 0;
 };
 
-// The running export; at most one.
-std::unique_ptr<ExportJob>& runningExport() {
-    static std::unique_ptr<ExportJob> job;
-    return job;
-}
+namespace {
+
+using namespace LogExportWin;
+using ExportJob = LogExportState::Job;
+
+std::unique_ptr<ExportJob>& runningExport() { return uiState().logExport.job; }
 
 int exportThread(std::uintptr_t argument) {
     auto* job = reinterpret_cast<ExportJob*>(argument);
@@ -106,6 +110,20 @@ void CALLBACK onWatchTimer(HWND, UINT, UINT_PTR, DWORD) {
     else showProgress(*job);
 }
 
+// Cancels the job and waits up to waitMs for its thread.
+void endJob(std::unique_ptr<ExportJob>& job, int waitMs) {
+    if (!job) return;
+    job->status.cancel = true;
+    KillTimer(nullptr, job->timer);
+    if (waitThread(job->thread, waitMs)) {
+        closeThreadHandle(job->thread);
+        job.reset();
+    } else {
+        // Still reading: the thread keeps its job; the process ends around it.
+        (void)job.release();
+    }
+}
+
 }  // namespace
 
 Text logExportOutcomeText(LogExportOutcome outcome, long long rows) {
@@ -151,16 +169,8 @@ void cancelLogExport() {
 
 bool logExportRunning() { return runningExport() != nullptr; }
 
-void endLogExport(int waitMs) {
-    std::unique_ptr<ExportJob>& job = runningExport();
-    if (!job) return;
-    job->status.cancel = true;
-    KillTimer(nullptr, job->timer);
-    if (waitThread(job->thread, waitMs)) {
-        closeThreadHandle(job->thread);
-        job.reset();
-    } else {
-        // Still reading: the thread keeps its job; the process ends around it.
-        (void)job.release();
-    }
-}
+void endLogExport(int waitMs) { endJob(runningExport(), waitMs); }
+
+LogExportState::LogExportState() = default;
+
+LogExportState::~LogExportState() { endJob(job, 0); }
