@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -33,6 +34,7 @@ struct ProgramHistory {
     HistoryStore reader;
     UINT_PTR timer = 0;
     std::optional<ThresholdSuggestion> suggestion;  // for the host dialog's host
+    std::unique_ptr<GraphWindows> graphs;  // from the start on
 };
 
 ProgramHistory& history() {
@@ -93,7 +95,7 @@ void showCurrentHostGraph() {
     host.address = form.address;
     host.time = form.time;
     host.color = form.color;
-    openGraphWindow(host, mainWindow().handle());
+    if (history().graphs) history().graphs->open(host, mainWindow().handle());
 }
 
 // The host dialog opened: "建议阈值" is offered for an existing host with
@@ -132,14 +134,14 @@ void startProgramHistory(const Text& databasePath) {
     if (!actions.hostDeleted)
         actions.hostDeleted = [](int hostId) {
             history().book.forget(hostId);
-            closeGraphWindow(hostId);
+            if (history().graphs) history().graphs->close(hostId);
         };
     actions.showGraph = showCurrentHostGraph;
     actions.hostDialogShown = onHostDialogShown;
     actions.suggestThresholds = [] {
         if (history().suggestion) fillSuggestedThresholds(*history().suggestion);
     };
-    setGraphSource({rowsForGraph, utcNow});
+    h.graphs = std::make_unique<GraphWindows>(GraphSource{rowsForGraph, utcNow});
     installHostStatsTip([](int hostId) {
         const HostHistory* host = history().book.host(hostId);
         return host ? statisticsTip(*host, runningTasks().isRunning(hostId), utcNow()) : Text();
