@@ -18,6 +18,7 @@
 #include "runtime/datetime.h"
 #include "runtime/output_file.h"
 #include "runtime/system.h"
+#include "runtime/ui_job.h"
 #include "runtime/win32/list_view_commands.h"
 #include "runtime/win32/message_box.h"
 #include "runtime/win32/save_file_dialog.h"
@@ -34,8 +35,6 @@ namespace {
 using namespace ReportDlg;
 
 constexpr double kDefaultDays = 7;  // the range a dialog opens with: the last week up to now
-// How often the window's thread looks at a report being made.
-constexpr UINT kReportWatchMs = 50;
 const char* const kTitle = "生成报告";
 const char* const kBusyTitle = "生成报告（正在读取…）";
 const char* const kCaption = "信息：";
@@ -70,9 +69,9 @@ using ReportWriter = void (*)(const ReportFigures&);
 // The job whose figures are being made, and what is done with them: at
 // most one. The dialog's two buttons are off while it runs.
 struct PendingReport {
-    std::unique_ptr<ReportJob> job;
+    std::unique_ptr<UiJob> job;
+    std::shared_ptr<ReportJobResult> result;  // filled by the job's thread before its end is posted
     ReportWriter write = nullptr;
-    UINT_PTR timer = 0;
 };
 
 PendingReport& pendingReport() {
@@ -210,21 +209,14 @@ void writeReportCsv(const ReportFigures& figures) {
 // user hears why there is none. A dialog closed meanwhile wants neither.
 void finishReport() {
     PendingReport& p = pendingReport();
-    KillTimer(nullptr, std::exchange(p.timer, 0));
-    p.job->wait(-1);  // it has ended: returns at once
-    const std::unique_ptr<ReportJob> job = std::move(p.job);
+    p.job.reset();
+    const std::shared_ptr<ReportJobResult> result = std::move(p.result);
     const ReportWriter write = std::exchange(p.write, nullptr);
     if (!reportDialog().loaded()) return;
     showBusy(false);
-    const ReportJobResult& result = job->result();
-    if (!result.read) tell("无法读取数据库，未生成报告。");
-    else if (!result.figures->hasData()) tell("所选时段内没有这些主机的记录，未生成报告。");
-    else write(*result.figures);
-}
-
-void CALLBACK onReportWatch(HWND, UINT, UINT_PTR, DWORD) {
-    const PendingReport& p = pendingReport();
-    if (p.job && p.job->finished()) finishReport();
+    if (!result->read) tell("无法读取数据库，未生成报告。");
+    else if (!result->figures->hasData()) tell("所选时段内没有这些主机的记录，未生成报告。");
+    else write(*result->figures);
 }
 
 // Starts making the figures of the request shown; `write` gets them.
@@ -236,14 +228,17 @@ void makeReport(ReportWriter write) {
     // The file the program has open, read on a connection of the report's own.
     SqliteDB* shared = monitorDatabase();
     const char* file = shared && shared->isOpen() ? sqlite3_db_filename(shared->connection(), "main") : nullptr;
-    auto job = file ? std::make_unique<ReportJob>(utf8ToGbk(file), *request, machineLocalClock()) : nullptr;
-    if (!job || !job->start()) {
+    auto job = std::make_unique<UiJob>();
+    auto result = std::make_shared<ReportJobResult>();
+    const auto readFigures = [result, path = file ? Text(utf8ToGbk(file)) : Text(), request = *request,
+                              clock = machineLocalClock()] { *result = makeReportFigures(path, request, clock); };
+    if (!file || !job->start(reinterpret_cast<UiReceiver>(mainWindow().handle()), readFigures, finishReport)) {
         tell("无法读取数据库，未生成报告。");
         return;
     }
     p.job = std::move(job);
+    p.result = std::move(result);
     p.write = write;
-    p.timer = SetTimer(nullptr, 0, kReportWatchMs, onReportWatch);
     showBusy(true);
 }
 
@@ -255,10 +250,11 @@ void exportReportCsv() { makeReport(writeReportCsv); }
 void endReport(int waitMs) {
     PendingReport& p = pendingReport();
     if (!p.job) return;
-    KillTimer(nullptr, std::exchange(p.timer, 0));
-    // Still reading at the end: the thread keeps its job; the process ends around it.
-    if (p.job->wait(waitMs)) p.job.reset();
-    else (void)p.job.release();
+    // Still reading after the wait: the thread keeps its share of the work
+    // and the process ends around it.
+    p.job->wait(waitMs);
+    p.job.reset();
+    p.result.reset();
 }
 
 void installReportActions() {

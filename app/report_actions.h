@@ -1,10 +1,10 @@
 // The report dialog's actions: "报告…" and "生成报告…" open it; "生成" writes
 // the HTML report to a file the user chooses (and opens it when asked);
 // "导出 CSV" writes its two tables. What a report is made of is read on a
-// connection and a thread of its own (report/report_job.h): the dialog's
-// buttons are off and its title says so meanwhile, and the window thread
-// takes the figures when they are made (a timer looks), then asks for the
-// file.
+// connection and a thread of its own (report/report_job.h, run as a UiJob):
+// the dialog's buttons are off and its title says so meanwhile, and the
+// window thread takes the figures when the job's end comes, then asks for
+// the file.
 //
 // Threads: the user-interface thread only.
 #pragma once

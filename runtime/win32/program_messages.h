@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include "runtime/ui_job.h"
 #include "runtime/ui_post.h"
 
 // ---- Messages ----
@@ -29,8 +30,10 @@ constexpr UINT kColourPickerGet = WM_USER + 0x102;
 
 // Posted program messages a window's handler table takes
 // (Window::setHandler(ProgramMessage, ...)).
+static_assert(kUiJobDoneMessage == WM_APP + 0x22, "the job's end lies in the program's own range");
 enum class ProgramMessage : UINT {
     StartStep = WM_APP + 0x21,  // the staged start's next step, to the main window
+    JobDone = kUiJobDoneMessage,  // a background job has ended (runtime/ui_job.h; every window delivers it)
 };
 
 // The system's caret-blink timer message (WM_SYSTIMER, not in the SDK

@@ -9,7 +9,8 @@
 //
 // Timers and posted program messages (their numbers: program_messages.h)
 // raise handlers of their own, set with setHandler(ProgramTimer, ...) and
-// setHandler(ProgramMessage, ...).
+// setHandler(ProgramMessage, ...); a background job's end (JobDone) is
+// delivered by every window (runtime/ui_job.h).
 //
 // The engine's jobs each have a file: window_class.cpp (the window class),
 // window_modal.cpp (loaded windows, modal disabling), window_controls.cpp

@@ -4,6 +4,8 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include "runtime/ui_job.h"
+
 LRESULT CALLBACK Window::proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
         auto* created = reinterpret_cast<Window*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
@@ -132,8 +134,14 @@ void Window::onMinMaxInfo(MINMAXINFO* info) const {
     if (layout_.minHeight > 0) info->ptMinTrackSize.y = layout_.minHeight;
 }
 
-// A posted program message with a handler.
+// A background job's end is delivered whatever window it was posted to, so
+// its hand-off is never left behind; other program messages go to their
+// handlers.
 bool Window::onProgramMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == static_cast<UINT>(ProgramMessage::JobDone)) {
+        deliverUiJob(static_cast<std::uintptr_t>(wp));
+        return true;
+    }
     if (!hasHandler(kMessageUnit, static_cast<int>(msg))) return false;
     raiseEvent(kMessageUnit, static_cast<int>(msg), static_cast<std::intptr_t>(wp), static_cast<std::intptr_t>(lp));
     return true;
