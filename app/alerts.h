@@ -10,6 +10,8 @@
 
 #include "health/health_monitor.h"
 
+class Window;
+
 // Starts the alerts on the main window (the tray icon is installed): the
 // hosts running now are taken in, the start-up hold-back begins, and a
 // timer shows grouped notices when they are due. Once, at start-up.
@@ -17,7 +19,7 @@
 // The environment variable QERNO_TEST_HOLDBACK_SECONDS, read here once,
 // shortens the hold-back for the end-to-end tests, which would otherwise
 // wait 30 s at every start; it is for tests only and users never set it.
-void startAlerts(HWND main);
+void startAlerts(Window& main);
 
 // The program's health monitor (settings, muting, pausing).
 HealthMonitor& programHealth();

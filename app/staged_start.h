@@ -12,11 +12,13 @@
 
 #include <cstdint>
 
+class Window;
+
 // Queues the host's first start; call once per listed host, in list order.
 void queueTaskStart(std::int32_t hostId);
 // Starts the first batch now and the rest in later steps, posted to the
 // main window. The exit sequence drops whatever is still queued before it
 // stops the tasks.
-void startQueuedTasks(HWND main);
+void startQueuedTasks(Window& main);
 // Whether queued hosts still wait for their turn.
 bool tasksStillStarting();
