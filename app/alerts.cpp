@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/exit_steps.h"
+#include "app/program.h"
 #include "monitor/monitor_context.h"
 #include "monitor/running_tasks.h"
 #include "monitor/status_receiver.h"
@@ -56,15 +57,15 @@ const char* const kTestHoldBackVariable = "QERNO_TEST_HOLDBACK_SECONDS";
 // holds the file meanwhile, so the statement never waits inside SQLite.
 class OutageWriter {
 public:
-    void opened(std::int32_t hostId, const HostLabel& host, EpisodeKind kind, const Instant& start) {
+    void opened(std::int32_t hostId, const HostLabel& host, OutageKind kind, const Instant& start) {
         SqliteDB* db = monitorDatabase();
         if (!db) return;
-        const OutageStart row{hostId, host.name, host.address, static_cast<int>(kind), FormatDateTime(start.wall)};
+        const OutageStart row{hostId, host.name, host.address, kind, FormatDateTime(start.wall)};
         LockGuard lock(monitorLogLock());
         const std::int64_t id = OpenOutage(*db, row);
         if (id > 0) rows_[{hostId, kind}] = id;
     }
-    void closed(std::int32_t hostId, EpisodeKind kind, const Instant& end, int worst) {
+    void closed(std::int32_t hostId, OutageKind kind, const Instant& end, int worst) {
         auto it = rows_.find({hostId, kind});
         if (it == rows_.end()) return;  // its INSERT failed: nothing to end
         SqliteDB* db = monitorDatabase();
@@ -76,15 +77,15 @@ public:
     }
 
 private:
-    std::map<std::pair<std::int32_t, EpisodeKind>, std::int64_t> rows_;  // open rows
+    std::map<std::pair<std::int32_t, OutageKind>, std::int64_t> rows_;  // open rows
 };
 
 class TraySink : public HealthSink {
 public:
-    void episodeOpened(std::int32_t hostId, const HostLabel& host, EpisodeKind kind, const Instant& start) override {
+    void episodeOpened(std::int32_t hostId, const HostLabel& host, OutageKind kind, const Instant& start) override {
         outages.opened(hostId, host, kind, start);
     }
-    void episodeClosed(std::int32_t hostId, EpisodeKind kind, const Instant& end, int worst) override {
+    void episodeClosed(std::int32_t hostId, OutageKind kind, const Instant& end, int worst) override {
         outages.closed(hostId, kind, end, worst);
     }
     void notify(const Notice& notice) override {
@@ -121,18 +122,22 @@ private:
     ULONGLONG shownAt_ = 0;
 };
 
-struct ProgramAlerts {
+}  // namespace
+
+struct ProgramAlerts::Parts {
     TraySink sink;
     HealthMonitor monitor{sink};
+    RunningTasks::ListenerId taskListener = 0;
 };
 
-ProgramAlerts& alerts() {
-    static ProgramAlerts instance;
-    return instance;
-}
+namespace {
+
+using Alerts = ProgramAlerts::Parts;
+
+Alerts& alerts() { return program().alerts.parts(); }
 
 std::optional<int> onHealthTimer(std::intptr_t, std::intptr_t) {
-    ProgramAlerts& a = alerts();
+    Alerts& a = alerts();
     a.monitor.tick(healthNow());
     a.sink.showPending();
     return std::nullopt;
@@ -163,27 +168,32 @@ void loadSettings(HealthMonitor& monitor) {
     SettingValues values;
     if (!db || !ReadSettings(*db, values)) return;
     monitor.setSettings(SettingsFromValues(values), healthNow());
-    constexpr std::size_t kMutePrefix = sizeof "mute." - 1;
     for (const auto& [key, value] : values) {
-        if (key.rfind("mute.", 0) == 0 && value == "1")
-            monitor.setMuted(std::atoi(key.c_str() + kMutePrefix), true);
+        const std::optional<int> host = MutedHostOf(key);
+        if (host && value == "1") monitor.setMuted(*host, true);
     }
 }
 
 }  // namespace
+
+ProgramAlerts::ProgramAlerts() : parts_(std::make_unique<Parts>()) {}
+
+ProgramAlerts::~ProgramAlerts() {
+    if (parts_->taskListener) runningTasks().removeListener(parts_->taskListener);
+}
 
 Instant healthNow() { return {GetTickCount64() / 1000.0, now()}; }
 
 HealthMonitor& programHealth() { return alerts().monitor; }
 
 void applyHealthSettings(const HealthSettings& settings) {
-    ProgramAlerts& a = alerts();
+    Alerts& a = alerts();
     a.monitor.setSettings(settings, healthNow());
     a.sink.sound = settings.sound;
 }
 
 void startAlerts(Window& main) {
-    ProgramAlerts& a = alerts();
+    Alerts& a = alerts();
     a.sink.main = main.handle();
     // Rows a killed program left open end at this start.
     if (SqliteDB* db = monitorDatabase()) {
@@ -198,7 +208,7 @@ void startAlerts(Window& main) {
     programExitSequence().addBefore(kCloseDatabaseStep, kCloseOutagesStep,
                                     [] { alerts().monitor.closeAll(healthNow()); });
     for (std::int32_t id : runningTasks().hosts()) a.monitor.hostStarted(id, labelOf(id), healthNow());
-    runningTasks().addListener(onTaskChange);
+    a.taskListener = runningTasks().addListener(onTaskChange);
     programStatusReceiver().addListener(onStatus);
     a.monitor.startHoldBack(healthNow());
     a.sink.trayChanged(a.monitor.summary());  // the picture for the start, changed or not

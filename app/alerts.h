@@ -8,7 +8,25 @@
 
 #include <windows.h>
 
+#include <memory>
+
 #include "health/health_monitor.h"
+
+// The alerts' state: the health monitor and the tray's side of it, whose
+// parts app/alerts.cpp keeps to itself. The Program holds it (app/program.h).
+class ProgramAlerts {
+public:
+    ProgramAlerts();
+    ~ProgramAlerts();  // stops hearing the task starts and stops
+    ProgramAlerts(const ProgramAlerts&) = delete;
+    ProgramAlerts& operator=(const ProgramAlerts&) = delete;
+
+    struct Parts;
+    Parts& parts() { return *parts_; }
+
+private:
+    std::unique_ptr<Parts> parts_;
+};
 
 class Window;
 
@@ -21,7 +39,7 @@ class Window;
 // wait 30 s at every start; it is for tests only and users never set it.
 void startAlerts(Window& main);
 
-// The program's health monitor (settings, muting, pausing).
+// The current Program's health monitor (settings, muting, pausing).
 HealthMonitor& programHealth();
 
 // Settings in force from now on: the counts, notices on or off and the sounds.

@@ -1,7 +1,8 @@
 #include "app/exit_steps.h"
 
-#include "app/globals.h"
 #include "app/main_actions.h"
+#include "app/program.h"
+#include "monitor/monitor_context.h"
 #include "monitor/stop_tokens.h"
 #include "runtime/win32/platform_calls.h"
 #include "store/log_upkeep.h"
@@ -30,12 +31,18 @@ void freeLibrariesOnceTasksEnded() {
     if (liveStopTokens() == 0) releasePlatformLibraries();
 }
 
+// The connection is closed but the object kept (app/program.h); the
+// process ends next.
+void closeDatabase() {
+    SqliteDB& db = program().database;
+    OptimizeBeforeClose(db);
+    setMonitorDatabase(nullptr);
+    db.close();
+}
+
 }  // namespace
 
-ExitSequence& programExitSequence() {
-    static ExitSequence sequence;
-    return sequence;
-}
+ExitSequence& programExitSequence() { return program().exitSequence; }
 
 void installExitSteps() {
     ExitSequence& s = programExitSequence();
@@ -45,10 +52,7 @@ void installExitSteps() {
     s.add(kStopTasksStep, stopTasksAndWait);
     // The connection's last statement refreshes what statistics its queries
     // found stale; the tasks have stopped, so no log row waits on it.
-    s.add(kCloseDatabaseStep, [] {
-        OptimizeBeforeClose(programDatabase());
-        releaseGlobals();
-    });
+    s.add(kCloseDatabaseStep, closeDatabase);
     // Last: no probe may run a late-bound call after this.
     s.add(kFreeLibrariesStep, freeLibrariesOnceTasksEnded);
 }

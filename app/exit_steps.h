@@ -13,6 +13,7 @@ inline constexpr const char* kStopTasksStep = "stop tasks";
 inline constexpr const char* kCloseDatabaseStep = "close database";
 inline constexpr const char* kFreeLibrariesStep = "free platform libraries";
 
+// The current Program's (app/program.h).
 ExitSequence& programExitSequence();
 
 // Adds the three steps above; once, at the program's start.

@@ -4,24 +4,11 @@
 
 #include <utility>
 
-#include "monitor/coalesced_host_list.h"
-#include "ui/host_list_view.h"
+#include "app/program.h"
 
 namespace {
 
-void armFlushTimer();
-
-struct HeldHostList {
-    HostListView view;  // keeps the rows it found between flushes
-    CoalescedHostList held{view, armFlushTimer};
-    ULONGLONG flushedAt = 0;
-    UINT_PTR timer = 0;
-};
-
-HeldHostList& program() {
-    static HeldHostList list;
-    return list;
-}
+HeldHostList& held() { return program().hostList; }
 
 void CALLBACK onFlushTimer(HWND, UINT, UINT_PTR, DWORD) { flushHostList(); }
 
@@ -30,23 +17,28 @@ unsigned flushIntervalMs(const HeldHostList& p) {
     return p.view.lastRunRepaintedAll() ? kBusyListFlushMs : kHeldListFlushMs;
 }
 
-void armFlushTimer() {
-    HeldHostList& p = program();
+void armFlushTimer(HeldHostList& p) {
     if (!p.timer) p.timer = SetTimer(nullptr, 0, flushIntervalMs(p), onFlushTimer);
 }
 
 }  // namespace
 
-HostList& programHostList() { return program().held; }
+HeldHostList::HeldHostList() : held(view, [this] { armFlushTimer(*this); }) {}
+
+HeldHostList::~HeldHostList() {
+    if (timer) KillTimer(nullptr, timer);
+}
+
+HostList& programHostList() { return held().held; }
 
 void flushHostList() {
-    HeldHostList& p = program();
+    HeldHostList& p = held();
     if (p.timer) KillTimer(nullptr, std::exchange(p.timer, 0));
     p.flushedAt = GetTickCount64();
     p.held.flush();
 }
 
 void flushHostListIfDue() {
-    HeldHostList& p = program();
+    HeldHostList& p = held();
     if (p.held.holding() && GetTickCount64() - p.flushedAt >= flushIntervalMs(p)) flushHostList();
 }

@@ -9,7 +9,11 @@
 // Threads: the user-interface thread only.
 #pragma once
 
+#include <windows.h>
+
+#include "monitor/coalesced_host_list.h"
 #include "monitor/host_list.h"
+#include "ui/host_list_view.h"
 
 // Until a flush: five times a second; twice a second after a flush that
 // changed so many cells that it repainted every row in sight (many rows of
@@ -18,6 +22,20 @@
 constexpr unsigned kHeldListFlushMs = 200;
 constexpr unsigned kBusyListFlushMs = 500;
 
+// The list's state; the Program holds it (app/program.h).
+struct HeldHostList {
+    HeldHostList();
+    ~HeldHostList();  // a flush still due is dropped
+    HeldHostList(const HeldHostList&) = delete;
+    HeldHostList& operator=(const HeldHostList&) = delete;
+
+    HostListView view;  // keeps the rows it found between flushes
+    CoalescedHostList held;
+    ULONGLONG flushedAt = 0;
+    UINT_PTR timer = 0;
+};
+
+// The current Program's list.
 HostList& programHostList();
 
 // After each report: the held writes go to the list when they are due. A

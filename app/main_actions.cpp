@@ -1,11 +1,10 @@
 #include "app/main_actions.h"
 
 #include "app/exit_steps.h"
-#include "app/globals.h"
 #include "app/held_host_list.h"
+#include "app/program.h"
 #include "app/startup.h"
 #include "monitor/monitor_context.h"
-#include "monitor/not_started.h"
 #include "monitor/report_mailbox.h"
 #include "monitor/running_tasks.h"
 #include "monitor/status_receiver.h"
@@ -38,26 +37,9 @@ void onMainDestroying() {
     deleteLock(lock);
 }
 
-template <typename Slot, typename Action>
-void fill(Slot& slot, Action action) {
-    if (!slot) slot = action;
-}
-
-// Rows of hosts whose task failed to start show "未启动", also over the
-// late last report of the task a failed restart replaced.
-void followFailedStarts() {
-    static NotStartedRows rows(runningTasks(), programHostList());
-    static const StatusReceiver::ListenerId listener =
-        programStatusReceiver().addListener([](const TaskStatusMessage& m) { rows.onReport(m.hostId); });
-    (void)listener;
-}
-
 }  // namespace
 
-StatusReceiver& programStatusReceiver() {
-    static StatusReceiver receiver(programHostList());
-    return receiver;
-}
+StatusReceiver& programStatusReceiver() { return program().statusReceiver; }
 
 int ApplyStatusReport(std::intptr_t wParam, std::intptr_t lParam) {
     for (std::uintptr_t block : reportsOf(static_cast<std::uintptr_t>(wParam), lParam, monitorReports()))
@@ -94,7 +76,6 @@ void ExitProgram() {
 }
 
 void installMainActions() {
-    followFailedStarts();
     UiActions& a = uiActions();
     fill(a.startUp, OnMainWindowCreated);
     fill(a.mainCloseQuery, onMainCloseQuery);

@@ -16,8 +16,8 @@ void installMainActions();
 // serverlist); the tasks end after their current cycle.
 void stopAllMonitorTasks();
 
-// The receiver of the monitor tasks' status reports, on the main window's
-// host list; features that follow every report register their listeners on
+// The current Program's receiver of the monitor tasks' status reports, on
+// the main window's host list; features that follow every report register their listeners on
 // it at start-up.
 StatusReceiver& programStatusReceiver();
 

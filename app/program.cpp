@@ -5,9 +5,7 @@
 
 #include "app/alert_actions.h"
 #include "app/exit_steps.h"
-#include "app/globals.h"
 #include "app/main_actions.h"
-#include "app/report_actions.h"
 #include "crashguard/win32/crash_guard.h"
 #include "runtime/random.h"
 #include "runtime/win32/program.h"
@@ -18,10 +16,6 @@
 #include "ui/routing.h"
 
 namespace {
-
-constexpr const char* kEndReportStep = "end report";
-// A report's figures only read; the end waits a little for them, never long.
-constexpr int kReportEndWaitMs = 2000;
 
 void runModuleInitialisers() {
     seedRandom();
@@ -35,15 +29,13 @@ void runProgram() {
     installRuntimeErrorBox();
     startRuntime();
     _fpreset();
-    initialiseGlobals();
+    Program program;  // lives to the end: the process ends inside this routine
     // Every end of the program, however it comes, runs the exit sequence.
     installExitSteps();
     registerExitRoutine(runExitSequence);
     installMainActions();
-    installHostActions(programDatabase());
+    installHostActions(program.database);
     installAlertActions();
-    installReportActions();
-    programExitSequence().addBefore(kCloseDatabaseStep, kEndReportStep, [] { endReport(kReportEndWaitMs); });
     routeWindowEvents();
     // The crash guard's record for this thread: linked here, in the entry
     // routine, so that it covers the rest of start-up and the message loop.

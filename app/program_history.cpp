@@ -2,18 +2,16 @@
 
 #include <windows.h>
 
-#include <memory>
 #include <optional>
 #include <utility>
 
 #include "app/exit_steps.h"
-#include "app/globals.h"
 #include "app/main_actions.h"
+#include "app/program.h"
 #include "history/graph_rows.h"
 #include "history/history_flush.h"
 #include "history/statistics_text.h"
-#include "history/threshold_suggestion.h"
-#include "monitor/running_tasks.h"
+#include "monitor/monitor_context.h"
 #include "monitor/status_receiver.h"
 #include "runtime/win32/list_view_commands.h"
 #include "runtime/win32/window_commands.h"
@@ -23,24 +21,11 @@
 #include "ui/host_stats_tip.h"
 #include "ui/main_window.h"
 #include "ui/threshold_suggestion_view.h"
+#include "ui/ui_state.h"
 
 namespace {
 
-// The writer thread writes with a connection of its own; the windows read
-// with `reader`, on this thread (WAL: a read never waits for the writer).
-struct ProgramHistory {
-    HistoryBook book;
-    HistoryWriter writer;
-    HistoryStore reader;
-    UINT_PTR timer = 0;
-    std::optional<ThresholdSuggestion> suggestion;  // for the host dialog's host
-    std::unique_ptr<GraphWindows> graphs;  // from the start on
-};
-
-ProgramHistory& history() {
-    static ProgramHistory h;
-    return h;
-}
+ProgramHistory& history() { return program().history; }
 
 // End-to-end tests make the batch come sooner than once a minute, so that
 // a minute's row is in the file seconds after the minute ends: the
@@ -90,12 +75,13 @@ void showCurrentHostGraph() {
     GraphHost host;
     host.hostId = itemData(list, *row);
     HostForm form;
-    if (!loadHostForm(programDatabase(), host.hostId, form)) return;
+    SqliteDB* db = monitorDatabase();
+    if (!db || !loadHostForm(*db, host.hostId, form)) return;
     host.name = form.name;
     host.address = form.address;
     host.time = form.time;
     host.color = form.color;
-    if (history().graphs) history().graphs->open(host, mainWindow().handle());
+    uiState().graphs.open(host, mainWindow().handle());
 }
 
 // The host dialog opened: "建议阈值" is offered for an existing host with
@@ -122,6 +108,11 @@ void flushAtEnd() {
 
 }  // namespace
 
+ProgramHistory::~ProgramHistory() {
+    if (timer) KillTimer(nullptr, timer);
+    if (taskListener) runningTasks().removeListener(taskListener);
+}
+
 HistoryBook& programHistoryBook() { return history().book; }
 
 void startProgramHistory(const Text& databasePath) {
@@ -129,19 +120,18 @@ void startProgramHistory(const Text& databasePath) {
     if (h.reader.open(databasePath) && h.writer.start(databasePath))
         resumeHistory(h.book, h.reader, h.writer, utcNow());
     programStatusReceiver().addListener(onStatus);
-    runningTasks().addListener(onTaskChange);
+    h.taskListener = runningTasks().addListener(onTaskChange);
     UiActions& actions = uiActions();
-    if (!actions.hostDeleted)
-        actions.hostDeleted = [](int hostId) {
-            history().book.forget(hostId);
-            if (history().graphs) history().graphs->close(hostId);
-        };
+    fill(actions.hostDeleted, [](int hostId) {
+        history().book.forget(hostId);
+        uiState().graphs.close(hostId);
+    });
     actions.showGraph = showCurrentHostGraph;
     actions.hostDialogShown = onHostDialogShown;
     actions.suggestThresholds = [] {
         if (history().suggestion) fillSuggestedThresholds(*history().suggestion);
     };
-    h.graphs = std::make_unique<GraphWindows>(GraphSource{rowsForGraph, utcNow});
+    uiState().graphs.setSource({rowsForGraph, utcNow});
     installHostStatsTip([](int hostId) {
         const HostHistory* host = history().book.host(hostId);
         return host ? statisticsTip(*host, runningTasks().isRunning(hostId), utcNow()) : Text();

@@ -1,6 +1,7 @@
 #include "app/program_log.h"
 
 #include "app/exit_steps.h"
+#include "app/program.h"
 #include "monitor/log_writer.h"
 #include "monitor/monitor_context.h"
 
@@ -11,10 +12,7 @@ constexpr const char* kEndLogWriterStep = "end log writer";
 // program holds is waited for this long at most, and the end never hangs.
 constexpr int kLogWriterEndWaitMs = 3000;
 
-LogWriter& programLogWriter() {
-    static LogWriter writer;
-    return writer;
-}
+LogWriter& programLogWriter() { return program().logWriter; }
 
 }  // namespace
 

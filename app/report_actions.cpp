@@ -1,7 +1,6 @@
 #include "app/report_actions.h"
 
 #include <windows.h>
-#include <sqlite3.h>
 
 #include <cstdio>
 #include <memory>
@@ -9,7 +8,11 @@
 #include <string>
 #include <utility>
 
+#include "app/exit_steps.h"
+#include "app/program.h"
+#include "app/report_hosts.h"
 #include "monitor/monitor_context.h"
+#include "monitor/running_tasks.h"
 #include "report/report_csv.h"
 #include "report/report_html.h"
 #include "report/report_job.h"
@@ -18,7 +21,6 @@
 #include "runtime/datetime.h"
 #include "runtime/output_file.h"
 #include "runtime/system.h"
-#include "runtime/ui_job.h"
 #include "runtime/win32/list_view_commands.h"
 #include "runtime/win32/message_box.h"
 #include "runtime/win32/save_file_dialog.h"
@@ -39,13 +41,11 @@ const char* const kTitle = "生成报告";
 const char* const kBusyTitle = "生成报告（正在读取…）";
 const char* const kCaption = "信息：";
 const std::string kCsvExtension = ".csv";
-
-void fill(std::function<void()>& slot, std::function<void()> action) {
-    if (!slot) slot = std::move(action);
-}
+constexpr const char* kEndReportStep = "end report";
+// A report's figures only read; the end waits a little for them, never long.
+constexpr int kReportEndWaitMs = 2000;
 
 ::Unit field(int unit) { return unitOf(reportDialog(), unit); }
-::Unit hostList() { return unitOf(mainWindow(), MainWin::超级列表框_通讯); }
 
 bool checked(int unit) {
     const Value v = getProperty(field(unit), Property::Checked);
@@ -66,18 +66,7 @@ std::optional<LocalSeconds> dateIn(int unit) {
 
 using ReportWriter = void (*)(const ReportFigures&);
 
-// The job whose figures are being made, and what is done with them: at
-// most one. The dialog's two buttons are off while it runs.
-struct PendingReport {
-    std::unique_ptr<UiJob> job;
-    std::shared_ptr<ReportJobResult> result;  // filled by the job's thread before its end is posted
-    ReportWriter write = nullptr;
-};
-
-PendingReport& pendingReport() {
-    static PendingReport pending;
-    return pending;
-}
+PendingReport& pendingReport() { return program().report; }
 
 void showBusy(bool busy) {
     if (!reportDialog().loaded()) return;
@@ -87,15 +76,19 @@ void showBusy(bool busy) {
 
 // ---- Filling ----
 
+std::vector<ReportableHost> hostsNow() {
+    SqliteDB* db = monitorDatabase();
+    return db ? reportableHosts(*db, runningTasks()) : std::vector<ReportableHost>();
+}
+
 // The hosts as the host list shows them, all ticked; the list is for
 // choosing only while "全部主机" is off.
 void fillReport() {
     setProperty(field(日期框_开始日期), Property::DateValue, DateTime{now().value - kDefaultDays});
     setProperty(field(日期框_结束日期), Property::DateValue, now());
-    const ::Unit hosts = hostList(), choice = field(超级列表框_主机);
-    for (int row = 0, n = itemCount(hosts); row < n; ++row) {
-        const Text shown = itemText(hosts, row, 0) + "（" + itemText(hosts, row, 1) + "）";
-        const int item = insertItem(choice, -1, shown, -1, 0, itemData(hosts, row));
+    const ::Unit choice = field(超级列表框_主机);
+    for (const ReportableHost& host : hostsNow()) {
+        const int item = insertItem(choice, -1, host.name + "（" + host.address + "）", -1, 0, host.id);
         setItemChecked(choice, item, true);
     }
     EnableWindow(windowHandle(choice), !checked(选择框_全部主机));
@@ -107,11 +100,12 @@ void reportHostsChosen() { EnableWindow(windowHandle(field(超级列表框_主�
 
 // ---- The request ----
 
-ReportHost hostOfRow(int row) {
-    const ::Unit hosts = hostList();
-    const int id = itemData(field(超级列表框_主机), row);
-    const int shown = findItemByData(hosts, id);
-    return {id, gbkToUtf8(itemText(hosts, shown, 0)), gbkToUtf8(itemText(hosts, shown, 1))};
+// The host as it is now; one deleted since the dialog was filled keeps
+// only its id.
+ReportHost hostOf(std::int32_t id, const std::vector<ReportableHost>& hosts) {
+    for (const ReportableHost& host : hosts)
+        if (host.id == id) return {id, gbkToUtf8(host.name), gbkToUtf8(host.address)};
+    return {id, {}, {}};
 }
 
 // The request the dialog shows; a message box and nothing when it makes no
@@ -132,8 +126,9 @@ std::optional<ReportRequest> requestShown() {
     r.now = utcFromText(FormatDateTime(now()).str()).value_or(*to);
     const bool all = checked(选择框_全部主机);
     const ::Unit choice = field(超级列表框_主机);
+    const std::vector<ReportableHost> hosts = hostsNow();
     for (int row = 0, n = itemCount(choice); row < n; ++row)
-        if (all || itemChecked(choice, row)) r.hosts.push_back(hostOfRow(row));
+        if (all || itemChecked(choice, row)) r.hosts.push_back(hostOf(itemData(choice, row), hosts));
     if (r.hosts.empty()) {
         tell("请至少勾选一台主机。");
         return std::nullopt;
@@ -219,20 +214,19 @@ void finishReport() {
     else write(*result->figures);
 }
 
-// Starts making the figures of the request shown; `write` gets them.
-void makeReport(ReportWriter write) {
+// Starts making the figures of the request shown from the database at
+// `databasePath`, read on a connection of the report's own; `write` gets them.
+void makeReport(const Text& databasePath, ReportWriter write) {
     PendingReport& p = pendingReport();
     if (p.job) return;  // its buttons are off; a second click before that changes nothing
     const std::optional<ReportRequest> request = requestShown();
     if (!request) return;
-    // The file the program has open, read on a connection of the report's own.
-    SqliteDB* shared = monitorDatabase();
-    const char* file = shared && shared->isOpen() ? sqlite3_db_filename(shared->connection(), "main") : nullptr;
     auto job = std::make_unique<UiJob>();
     auto result = std::make_shared<ReportJobResult>();
-    const auto readFigures = [result, path = file ? Text(utf8ToGbk(file)) : Text(), request = *request,
-                              clock = machineLocalClock()] { *result = makeReportFigures(path, request, clock); };
-    if (!file || !job->start(reinterpret_cast<UiReceiver>(mainWindow().handle()), readFigures, finishReport)) {
+    const auto readFigures = [result, path = databasePath, request = *request, clock = machineLocalClock()] {
+        *result = makeReportFigures(path, request, clock);
+    };
+    if (!job->start(reinterpret_cast<UiReceiver>(mainWindow().handle()), readFigures, finishReport)) {
         tell("无法读取数据库，未生成报告。");
         return;
     }
@@ -242,8 +236,6 @@ void makeReport(ReportWriter write) {
     showBusy(true);
 }
 
-void generateReport() { makeReport(writeReportHtml); }
-void exportReportCsv() { makeReport(writeReportCsv); }
 
 }  // namespace
 
@@ -257,11 +249,12 @@ void endReport(int waitMs) {
     p.result.reset();
 }
 
-void installReportActions() {
+void installReportActions(const Text& databasePath) {
     UiActions& a = uiActions();
     fill(a.openReport, [] { loadWindow(reportDialog(), &mainWindow()); });
     fill(a.fillReport, fillReport);
     fill(a.reportHostsChosen, reportHostsChosen);
-    fill(a.generateReport, generateReport);
-    fill(a.exportReportCsv, exportReportCsv);
+    fill(a.generateReport, [databasePath] { makeReport(databasePath, writeReportHtml); });
+    fill(a.exportReportCsv, [databasePath] { makeReport(databasePath, writeReportCsv); });
+    programExitSequence().addBefore(kCloseDatabaseStep, kEndReportStep, [] { endReport(kReportEndWaitMs); });
 }

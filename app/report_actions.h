@@ -9,8 +9,27 @@
 // Threads: the user-interface thread only.
 #pragma once
 
-// Fills the report slots of the current UiState that are still empty.
-void installReportActions();
+#include <memory>
+
+#include "report/report_job.h"
+#include "runtime/text.h"
+#include "runtime/ui_job.h"
+
+// The job whose figures are being made, and what is done with them: at
+// most one. The dialog's two buttons are off while it runs. The Program
+// holds it (app/program.h).
+// A job still reading when it goes keeps what its thread uses (UiJob).
+struct PendingReport {
+    std::unique_ptr<UiJob> job;
+    std::shared_ptr<ReportJobResult> result;  // filled by the job's thread before its end is posted
+    void (*write)(const ReportFigures&) = nullptr;
+};
+
+// At start-up, once database.db is known (the figures are read from it on
+// a connection of their own): fills the report slots of the current
+// UiState that are still empty, and adds the report's end to the exit
+// sequence.
+void installReportActions(const Text& databasePath);
 // The end of the program: waits up to waitMs for figures still being made
 // (they only read; the file is not written until they are taken).
 void endReport(int waitMs);

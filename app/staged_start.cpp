@@ -4,14 +4,14 @@
 #include <utility>
 
 #include "app/exit_steps.h"
-#include "app/globals.h"
 #include "app/main_actions.h"
+#include "app/program.h"
+#include "monitor/monitor_context.h"
 #include "monitor/running_tasks.h"
-#include "monitor/start_queue.h"
-#include "monitor/status_receiver.h"
 #include "monitor/task_control.h"
 #include "runtime/win32/window.h"
 #include "store/sqlite_db.h"
+#include "store/sqlite_transaction.h"
 
 namespace {
 
@@ -42,20 +42,7 @@ constexpr ULONGLONG kPaintEveryMs = 100;
 constexpr ULONGLONG kOverdueAfterMs = 30;
 const char* const kDropQueuedStartsStep = "drop queued starts";
 
-struct StagedStart {
-    StartQueue queue{runningTasks()};
-    Window* window = nullptr;  // the main window, while steps are posted to it
-    UINT_PTR timer = 0;
-    bool stepPosted = false;
-    ULONGLONG paintedAt = 0;  // when a step last gave way to painting
-    ULONGLONG steppedAt = 0;  // when the last step ended
-    StatusReceiver::ListenerId reports = 0;
-};
-
-StagedStart& staged() {
-    static StagedStart s;
-    return s;
-}
+StagedStart& staged() { return program().stagedStart; }
 
 void stopStepping() {
     StagedStart& s = staged();
@@ -81,14 +68,17 @@ bool giveWayToUser(StagedStart& s) {
 }
 
 // The batch's handle writes share one commit, as the listing's did: a
-// commit per host would cost more than its thread's start.
+// commit per host would cost more than its thread's start. A commit that
+// fails is rolled back, never left open to swallow the later writes of
+// the shared connection.
 void runStep() {
     StagedStart& s = staged();
     if (s.queue.empty()) return;  // dropped by the exit sequence meanwhile
-    SqliteDB& db = programDatabase();
-    db.beginTransaction();
-    s.queue.step(startHost, kStartBatch);
-    db.commitTransaction();
+    {
+        SqliteTransaction batch(*monitorDatabase());  // open from start-up's open to the exit's close
+        s.queue.step(startHost, kStartBatch);
+        batch.commit();
+    }
     s.steppedAt = GetTickCount64();
     if (s.queue.empty()) {
         stopStepping();
@@ -120,6 +110,13 @@ void dropQueuedStarts() {
 }
 
 }  // namespace
+
+StagedStart::StagedStart() : queue(runningTasks()) {}
+
+StagedStart::~StagedStart() {
+    if (timer) KillTimer(nullptr, timer);
+    if (window) window->setHandler(ProgramMessage::StartStep, nullptr);
+}
 
 void queueTaskStart(std::int32_t hostId) { staged().queue.add(hostId); }
 

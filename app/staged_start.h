@@ -12,6 +12,9 @@
 
 #include <cstdint>
 
+#include "monitor/start_queue.h"
+#include "monitor/status_receiver.h"
+
 class Window;
 
 // Queues the host's first start; call once per listed host, in list order.
@@ -22,3 +25,19 @@ void queueTaskStart(std::int32_t hostId);
 void startQueuedTasks(Window& main);
 // Whether queued hosts still wait for their turn.
 bool tasksStillStarting();
+
+// The queue and its stepping; the Program holds it (app/program.h).
+struct StagedStart {
+    StagedStart();
+    ~StagedStart();  // a step still due is dropped
+    StagedStart(const StagedStart&) = delete;
+    StagedStart& operator=(const StagedStart&) = delete;
+
+    StartQueue queue;
+    Window* window = nullptr;  // the main window, while steps are posted to it
+    UINT_PTR timer = 0;
+    bool stepPosted = false;
+    ULONGLONG paintedAt = 0;  // when a step last gave way to painting
+    ULONGLONG steppedAt = 0;  // when the last step ended
+    StatusReceiver::ListenerId reports = 0;
+};

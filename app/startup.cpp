@@ -6,12 +6,14 @@
 #include <string>
 
 #include "app/alerts.h"
-#include "app/globals.h"
+#include "app/program.h"
 #include "app/program_export.h"
+#include "app/report_actions.h"
 #include "app/program_history.h"
 #include "app/program_log.h"
 #include "app/single_instance.h"
 #include "app/staged_start.h"
+#include "monitor/host_list.h"
 #include "monitor/monitor_context.h"
 #include "runtime/convert.h"
 #include "runtime/datetime.h"
@@ -74,8 +76,7 @@ bool acceptDatabaseState(DatabaseState state) {
     return false;
 }
 
-void openDatabase(const Text& path) {
-    SqliteDB& db = programDatabase();
+void openDatabase(SqliteDB& db, const Text& path) {
     if (!db.open(path) && CreateDatabaseFile(path)) db.open(path);
     if (!acceptDatabaseState(CheckDatabase(db, kStartupBusyWaitMs))) endProgram(0);
     db.setBusyTimeout(kSharedBusyWaitMs);
@@ -87,8 +88,7 @@ void openDatabase(const Text& path) {
 // Lists every host (item data: its id) and resets its stored task handle,
 // inside one transaction, and queues its task's start: the tasks start in
 // steps from the message loop, in this order, once the window is ready.
-void listAndStartHosts(SqliteTable& table) {
-    SqliteDB& db = programDatabase();
+void listAndStartHosts(SqliteTable& table, SqliteDB& db) {
     const Unit list = mainUnit(MainWin::超级列表框_通讯);
     db.beginTransaction();
     openHostTable(table, db);
@@ -101,8 +101,8 @@ void listAndStartHosts(SqliteTable& table) {
         readHostRecord(table, host, {HostField::id, HostField::address, HostField::name,
                                      HostField::logFlag, HostField::autoStart});
         const int row = insertItem(list, -1, host.name, -1, 0, host.id);
-        setItemText(list, row, 1, host.address);
-        setItemText(list, row, 4, host.logFlag == 1 ? "正常记录" : "停止记录");
+        setItemText(list, row, kAddressColumn, host.address);
+        setItemText(list, row, kRecordingColumn, RecordingText(host.logFlag == 1));
         table.edit();
         host.handle = 0;  // no task runs yet: any stored token is from an earlier run
         writeHostRecord(table, host, {HostField::handle});
@@ -152,15 +152,17 @@ void OnMainWindowCreated() {
     }
     MarkInstanceWindow(main, kInstanceName, kInstanceMarker);
     setMonitorReceiver(reinterpret_cast<UiReceiver>(windowHandle(mainUnit(MainWin::标签_消息接收))));
-    openDatabase(dir + "database.db");
+    SqliteDB& db = program().database;  // opened here; reached by monitorDatabase() once open
+    openDatabase(db, dir + "database.db");
     startProgramLogWriter(dir + "database.db");
     startProgramHistory(dir + "database.db");  // before the tasks start: it hears each start
-    listAndStartHosts(table);
+    listAndStartHosts(table, db);
     // After the loading transaction: the upkeep's index build and ANALYZE
     // (seconds on a large log, on a connection of its own) must not hold up
     // the window, and start-up's writes must not wait for them.
     StartLogUpkeep(dir + "database.db");
     startProgramExport(dir + "database.db");
+    installReportActions(dir + "database.db");
     setRowHeight(main, windowHandle(mainUnit(MainWin::超级列表框_通讯)), kRowHeight);
     setRowHeight(main, windowHandle(mainUnit(MainWin::超级列表框_日志)), kRowHeight);
     sendMessage(mainUnit(MainWin::选择夹_通讯), kSetTabItemSize, 0, MAKELPARAM(0, kTabHeight));

@@ -3,11 +3,10 @@
 #include "runtime/win32/window_commands.h"
 #include "ui/about_window.h"
 #include "ui/product_info.h"
+#include "ui/ui_state.h"
 #include "ui/web_links.h"
 
 namespace {
-
-Text g_linkAddress;  // the user-interface thread only
 
 void setLabel(int unit, const char* text) {
     setProperty(unitOf(aboutWindow(), unit), Property::Content, Text(text));
@@ -15,7 +14,7 @@ void setLabel(int unit, const char* text) {
 
 }  // namespace
 
-const Text& linkAddress() { return g_linkAddress; }
+const Text& linkAddress() { return uiState().aboutLink; }
 
 void fillAboutTexts() {
     using namespace AboutWin;
@@ -25,9 +24,9 @@ void fillAboutTexts() {
     setLabel(标签_网址, ProductInfo::kMakerSite);
     Value shown = getProperty(unitOf(aboutWindow(), 标签_网址), Property::Content);
     const Text* text = std::get_if<Text>(&shown);
-    g_linkAddress = text ? *text : Text();
+    uiState().aboutLink = text ? *text : Text();
 }
 
-void followLink() { openWebAddress(g_linkAddress); }
+void followLink() { openWebAddress(linkAddress()); }
 
 void openMakerSite() { openWebAddress(ProductInfo::kMakerSite); }

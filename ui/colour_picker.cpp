@@ -6,6 +6,7 @@
 #include "runtime/win32/program.h"
 #include "runtime/win32/window.h"
 #include "ui/gdi_handles.h"
+#include "ui/ui_state.h"
 
 namespace {
 
@@ -30,12 +31,11 @@ void paint(HWND hwnd) {
 }
 
 void choose(HWND hwnd) {
-    static COLORREF custom[16] = {};  // the dialog's custom colours for this run
     CHOOSECOLORW cc{};
     cc.lStructSize = sizeof(cc);
     cc.hwndOwner = GetAncestor(hwnd, GA_ROOT);
     cc.rgbResult = colourOf(hwnd);
-    cc.lpCustColors = custom;
+    cc.lpCustColors = uiState().customColours.data();
     cc.Flags = CC_RGBINIT | CC_FULLOPEN;
     if (!ChooseColorW(&cc)) return;
     SetWindowLongPtrW(hwnd, kColourSlot, static_cast<LONG_PTR>(cc.rgbResult));

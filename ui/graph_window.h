@@ -66,11 +66,14 @@ private:
     Window window_;
 };
 
-// The graph windows of the program (or of a test): one per host, the rows
-// they show from one source.
+// The graph windows of the program (the UiState holds them, ui/ui_state.h)
+// or of a test: one per host, the rows they show from one source.
 class GraphWindows {
 public:
+    GraphWindows() = default;
     explicit GraphWindows(GraphSource source) : source_(std::move(source)) {}
+    // Where the windows read; set by the program before the first opens.
+    void setSource(GraphSource source) { source_ = std::move(source); }
     GraphWindows(const GraphWindows&) = delete;
     GraphWindows& operator=(const GraphWindows&) = delete;
 

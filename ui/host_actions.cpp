@@ -1,6 +1,7 @@
 #include "ui/host_actions.h"
 
 #include "monitor/host_address.h"
+#include "monitor/host_list.h"
 #include "monitor/monitor_context.h"
 #include "monitor/task_control.h"
 #include "runtime/lock_guard.h"
@@ -12,11 +13,11 @@
 #include "ui/host_dialog.h"
 #include "ui/host_form.h"
 #include "ui/main_window.h"
+#include "ui/ui_state.h"
 
 namespace {
 
-int g_editedHost = 0;  // the user-interface thread only
-HostForm g_loadedHost;  // the edited host as stored when the dialog was filled
+HostEdit& edit() { return uiState().hostEdit; }
 
 ::Unit hostList() { return unitOf(mainWindow(), MainWin::超级列表框_通讯); }
 
@@ -36,9 +37,9 @@ bool openHostDialog(const char* title) {
 }
 
 void writeHostRow(int row, const HostForm& form) {
-    setItemText(hostList(), row, 0, form.name);
-    setItemText(hostList(), row, 1, form.address);
-    setItemText(hostList(), row, 4, form.record ? "正常记录" : "停止记录");
+    setItemText(hostList(), row, kNameColumn, form.name);
+    setItemText(hostList(), row, kAddressColumn, form.address);
+    setItemText(hostList(), row, kRecordingColumn, RecordingText(form.record));
 }
 
 void controlEveryTask(TaskOperation operation) {
@@ -63,7 +64,7 @@ const char* saveProblem(const HostForm& form) {
     case LostText::address: return "地址中含有无法识别的字符";
     case LostText::none: break;
     }
-    const HostForm* loaded = g_editedHost > 0 ? &g_loadedHost : nullptr;
+    const HostForm* loaded = edit().hostId > 0 ? &edit().loaded : nullptr;
     if (!(loaded && form.address == loaded->address) && !IsMonitorableAddress(form.address))
         return "地址格式不正确";
     for (int i = 0; i < kHostClasses; ++i)
@@ -74,14 +75,15 @@ const char* saveProblem(const HostForm& form) {
 
 // The stored texts the dialog showed with "?" and the user left as shown.
 KeptTexts keptTexts(const HostForm& form) {
-    if (g_editedHost <= 0) return {};
-    return {!g_loadedHost.stored.name && form.name == g_loadedHost.name,
-            !g_loadedHost.stored.address && form.address == g_loadedHost.address};
+    const HostEdit& e = edit();
+    if (e.hostId <= 0) return {};
+    return {!e.loaded.stored.name && form.name == e.loaded.name,
+            !e.loaded.stored.address && form.address == e.loaded.address};
 }
 
 }  // namespace
 
-int editedHost() { return g_editedHost; }
+int editedHost() { return edit().hostId; }
 
 std::vector<int> listedHosts() {
     std::vector<int> ids;
@@ -96,7 +98,7 @@ int selectedHost() {
 }
 
 void addHost() {
-    g_editedHost = 0;
+    edit().hostId = 0;
     if (openHostDialog("添加") && uiActions().hostDialogShown) uiActions().hostDialogShown(0);
 }
 
@@ -105,11 +107,11 @@ void editHost(SqliteDB& db) {
     if (row < 0) return;
     int id = itemData(hostList(), row);
     if (!openHostDialog("修改记录")) return;
-    g_editedHost = id;
-    g_loadedHost = HostForm();  // never another host's values, should the load fail
+    edit().hostId = id;
+    edit().loaded = HostForm();  // never another host's values, should the load fail
     HostForm form;
     const bool loaded = loadHostForm(db, id, form);
-    g_loadedHost = form;  // what a save compares with; nothing when the host is gone
+    edit().loaded = form;  // what a save compares with; nothing when the host is gone
     if (loaded) writeHostForm(form);
     if (uiActions().hostDialogShown) uiActions().hostDialogShown(id);
 }
@@ -121,7 +123,7 @@ void saveHost(SqliteDB& db) {
         messageBox(problem, BoxFlags::Error, "信息：", mainWindow().handle());
         return;
     }
-    int id = g_editedHost;
+    int id = edit().hostId;
     // A save the file refuses (read-only, held by another program) keeps
     // the dialog and its values: the list and the task stay as stored.
     const int stored = static_cast<int>(storeHostForm(db, id, form, keptTexts(form)));

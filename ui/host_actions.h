@@ -6,7 +6,16 @@
 
 #include <vector>
 
+#include "ui/host_form.h"
+
 class SqliteDB;
+
+// The host the dialog edits and its values as stored when the dialog was
+// filled; the UiState holds it (ui/ui_state.h).
+struct HostEdit {
+    int hostId = 0;  // 0 while the dialog adds one
+    HostForm loaded;
+};
 
 void addHost();
 void editHost(SqliteDB& db);

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "report/file_name.h"
@@ -17,6 +18,7 @@
 #include "ui/log_export_window.h"
 #include "ui/log_view.h"
 #include "ui/main_window.h"
+#include "ui/ui_state.h"
 
 namespace {
 
@@ -36,18 +38,21 @@ struct ExportWork {
     LogExportOutcome outcome = LogExportOutcome::readFailed;
 };
 
-struct ExportJob {
+}  // namespace
+
+struct LogExportState::Job {
     std::shared_ptr<ExportWork> work = std::make_shared<ExportWork>();
     UiJob job;
     int startedAt = 0;  // tickCount()
     UINT_PTR timer = 0;
 };
 
-// The running export; at most one.
-std::unique_ptr<ExportJob>& runningExport() {
-    static std::unique_ptr<ExportJob> job;
-    return job;
-}
+namespace {
+
+using namespace LogExportWin;
+using ExportJob = LogExportState::Job;
+
+std::unique_ptr<ExportJob>& runningExport() { return uiState().logExport.job; }
 
 SaveFileRequest saveRequest() {
     SaveFileRequest r;
@@ -99,6 +104,17 @@ void CALLBACK onProgressTimer(HWND, UINT, UINT_PTR, DWORD) {
     if (const ExportJob* job = runningExport().get()) showProgress(*job);
 }
 
+// Cancels the job and waits up to waitMs for its work. Still reading after
+// the wait: the thread keeps its share of the work and the process ends
+// around it; the end's message is not wanted.
+void endJob(std::unique_ptr<ExportJob>& job, int waitMs) {
+    if (!job) return;
+    job->work->status.cancel = true;
+    KillTimer(nullptr, job->timer);
+    job->job.wait(waitMs);
+    job.reset();
+}
+
 }  // namespace
 
 Text logExportOutcomeText(LogExportOutcome outcome, long long rows) {
@@ -147,13 +163,8 @@ void cancelLogExport() {
 
 bool logExportRunning() { return runningExport() != nullptr; }
 
-void endLogExport(int waitMs) {
-    std::unique_ptr<ExportJob>& job = runningExport();
-    if (!job) return;
-    job->work->status.cancel = true;
-    KillTimer(nullptr, job->timer);
-    // Still reading after the wait: the thread keeps its share of the work
-    // and the process ends around it; the end's message is not wanted.
-    job->job.wait(waitMs);
-    job.reset();
-}
+void endLogExport(int waitMs) { endJob(runningExport(), waitMs); }
+
+LogExportState::LogExportState() = default;
+
+LogExportState::~LogExportState() { endJob(job, 0); }

@@ -11,8 +11,23 @@
 // is left to the process's end.
 #pragma once
 
+#include <memory>
+
 #include "report/log_export.h"
 #include "runtime/text.h"
+
+// The running export, at most one, whose parts ui/log_export.cpp keeps to
+// itself; the UiState holds it (ui/ui_state.h).
+class LogExportState {
+public:
+    LogExportState();
+    ~LogExportState();  // as endLogExport(0)
+    LogExportState(const LogExportState&) = delete;
+    LogExportState& operator=(const LogExportState&) = delete;
+
+    struct Job;
+    std::unique_ptr<Job> job;
+};
 
 // An export shorter than this shows no progress window, only its outcome.
 inline constexpr int kShowProgressAfterMs = 500;

@@ -6,9 +6,18 @@
 // Threads: the user-interface thread only; the host dialog must be loaded.
 #pragma once
 
+#include <windows.h>
+
 #include <optional>
 
 #include "history/threshold_suggestion.h"
+
+// The tip of the disabled button, and the dialog it was made for; the
+// UiState holds it (ui/ui_state.h).
+struct SuggestionTip {
+    HWND dialog = nullptr;
+    HWND tip = nullptr;
+};
 
 // Sets the button up for what the dialog's host has (empty: not enough, or
 // a new host) and clears the line.

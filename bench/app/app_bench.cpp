@@ -20,7 +20,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/globals.h"
 #include "app/main_actions.h"
 #include "app/program.h"
 #include "app/staged_start.h"

@@ -12,6 +12,7 @@
 
 #include "app/alert_actions.h"
 #include "app/alerts.h"
+#include "app/program.h"
 #include "monitor/monitor_context.h"
 #include "runtime/codepage.h"
 #include "runtime/lock.h"
@@ -23,6 +24,7 @@
 #include "store/settings_table.h"
 #include "store/sqlite_db.h"
 #include "tests/e2e/helper/driver.h"
+#include "tests/fixtures/temp_db.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/actions.h"
 #include "ui/main_window.h"
@@ -69,12 +71,7 @@ MenuSeen popUp(int menu) {
 class AlertActionsTest : public testing::Test {
 protected:
     void SetUp() override {
-        wchar_t dir[MAX_PATH] = {};
-        GetTempPathW(MAX_PATH, dir);
-        path_ = std::wstring(dir) + L"qerno-alerts-" + std::to_wstring(GetTickCount()) + L".db";
-        DeleteFileW(path_.c_str());
-        ASSERT_TRUE(CreateDatabaseFile(fromWide(path_.c_str())));
-        ASSERT_TRUE(db_.open(fromWide(path_.c_str())));
+        ASSERT_TRUE(openWithSchema(db_, file_));
         ASSERT_TRUE(CreateMissingSchema(db_));
         setAutostart(kAutostartValueName, false, {});  // nothing a crashed run left behind
         lock_ = createLock();
@@ -100,7 +97,6 @@ protected:
         setMonitorLogLock(0);
         deleteLock(lock_);
         db_.close();
-        DeleteFileW(path_.c_str());
     }
 
     SettingValues stored() {
@@ -128,9 +124,10 @@ protected:
     }
 
     UiState ui_;  // fresh slots for each test
+    Program program_;  // and fresh program state
     SqliteDB db_;
     LockHandle lock_ = 0;
-    std::wstring path_;
+    TempDbFile file_;
 };
 
 TEST_F(AlertActionsTest, TrayMenuKeepsItsItemsAndPauseTurnsIntoResume) {

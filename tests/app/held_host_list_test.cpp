@@ -12,6 +12,7 @@
 
 #include "app/held_host_list.h"
 #include "app/main_actions.h"
+#include "app/program.h"
 #include "monitor/status_receiver.h"
 #include "monitor/task_messages.h"
 #include "runtime/convert.h"
@@ -59,6 +60,7 @@ protected:
         unload(mainWindow());
     }
 
+    Program program;  // its own held list and receiver
     Unit list;
     StatusReceiver::ListenerId listener = 0;
     std::vector<std::pair<int, int>> heard;

@@ -13,7 +13,9 @@
 #include <thread>
 
 #include "app/report_actions.h"
+#include "app/program.h"
 #include "monitor/monitor_context.h"
+#include "monitor/running_tasks.h"
 #include "runtime/codepage.h"
 #include "runtime/convert.h"
 #include "runtime/datetime.h"
@@ -24,8 +26,10 @@
 #include "store/schema.h"
 #include "store/sqlite_db.h"
 #include "tests/e2e/helper/driver.h"
+#include "tests/fixtures/temp_db.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/actions.h"
+#include "ui/host_form.h"
 #include "ui/main_window.h"
 #include "ui/report_dialog.h"
 #include "ui/ui_state.h"
@@ -44,21 +48,17 @@ const wchar_t kCsvTitle[] = L"\u5bfc\u51fa CSV";           // 导出 CSV
 class ReportDialogTest : public testing::Test {
 protected:
     void SetUp() override {
-        wchar_t dir[MAX_PATH] = {};
-        GetTempPathW(MAX_PATH, dir);
-        path_ = std::wstring(dir) + L"qerno-report-" + std::to_wstring(GetTickCount()) + L".db";
-        DeleteFileW(path_.c_str());
-        ASSERT_TRUE(CreateDatabaseFile(fromWide(path_.c_str())));
-        ASSERT_TRUE(db_.open(fromWide(path_.c_str())));
+        ASSERT_TRUE(openWithSchema(db_, file_));
         lock_ = createLock();
         setMonitorDatabase(&db_);
         setMonitorLogLock(lock_);
-        installReportActions();
+        installReportActions(fromWide(path_.c_str()));
         ASSERT_TRUE(loadWindow(mainWindow()));
-        ::Unit list = unitOf(mainWindow(), MainWin::超级列表框_通讯);
-        for (int id : {1, 2}) {
-            const int row = insertItem(list, -1, id == 1 ? "办公网关" : "远端服务器", -1, 0, id);
-            setItemText(list, row, 1, id == 1 ? "198.18.1.1" : "198.18.1.4");
+        for (const auto& [name, address] : {std::pair{"办公网关", "198.18.1.1"}, std::pair{"远端服务器", "198.18.1.4"}}) {
+            HostForm host;
+            host.name = name;
+            host.address = address;
+            ASSERT_GT(storeHostForm(db_, 0, host), 0);
         }
     }
 
@@ -70,7 +70,6 @@ protected:
         setMonitorLogLock(0);
         deleteLock(lock_);
         db_.close();
-        DeleteFileW(path_.c_str());
     }
 
     void open(int item = MainWin::报告) {
@@ -138,9 +137,10 @@ protected:
     }
 
     UiState ui_;  // fresh slots for each test
+    Program program_;  // and fresh program state
     SqliteDB db_;
     LockHandle lock_ = 0;
-    std::wstring path_;
+    TempDbFile file_;
 };
 
 TEST_F(ReportDialogTest, BothMenuItemsOpenItWithTheLastWeekAndEveryHost) {
@@ -164,6 +164,21 @@ TEST_F(ReportDialogTest, BothMenuItemsOpenItWithTheLastWeekAndEveryHost) {
     pump();
     open(MainWin::生成报告);
     EXPECT_EQ(itemCount(field(超级列表框_主机)), 2);  // filled once, not twice
+}
+
+// A running host is offered by the name and address its task runs with,
+// whatever the file says meanwhile (another program may have edited it);
+// the others as stored.
+TEST_F(ReportDialogTest, ARunningHostIsOfferedAsItsTaskRuns) {
+    runningTasks().started(2, 99, {Text("备用线路"), Text("198.18.1.9")});
+    open();
+    const ::Unit hosts = field(超级列表框_主机);
+    const int shown = itemCount(hosts);
+    const Text first = itemText(hosts, 0, 0), second = itemText(hosts, 1, 0);
+    runningTasks().stopped(2);
+    ASSERT_EQ(shown, 2);
+    EXPECT_EQ(first, Text("办公网关（198.18.1.1）"));
+    EXPECT_EQ(second, Text("备用线路（198.18.1.9）"));
 }
 
 TEST_F(ReportDialogTest, BadInputIsToldAndNoFileIsAskedFor) {
@@ -270,7 +285,8 @@ TEST_F(ReportDialogTest, GenerateAndExportWriteWhereTheSaveDialogSays) {
     setDate(日期框_开始日期, "2024-03-10 00:00:00");
     setDate(日期框_结束日期, "2024-03-11 00:00:00");
     click(选择框_生成后打开);  // nothing is opened here
-    const std::wstring base = path_.substr(0, path_.size() - 3);  // the database's name less ".db"
+    const std::wstring path = toWide(file_.path());
+    const std::wstring base = path.substr(0, path.size() - 3);  // the database's name less ".db"
     auto save = [&](int button, const wchar_t* title, const std::wstring& target) {
         std::wstring offered;
         answerWhile(
