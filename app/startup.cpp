@@ -169,8 +169,8 @@ void OnMainWindowCreated() {
     prepareDateBoxes();
     addTrayIcon(main, &programIconFile(), "Qerno网络检测", true, TrayEvent);
     showTrayBalloon("欢迎使用", "Qerno网络检测", NIIF_INFO);
-    startAlerts(main);
+    startAlerts(mainWindow());
     // Last: a long host list starts while the window already answers, and
     // the first tasks find the log lock and every listener in place.
-    startQueuedTasks(main);
+    startQueuedTasks(mainWindow());
 }

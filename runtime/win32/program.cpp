@@ -77,10 +77,6 @@ void finishProgram(int exitCode) {
     ExitProcess(static_cast<UINT>(exitCode));
 }
 
-// WM_SYSTIMER, the caret's blink timer: a system message that no header
-// names (Windows keeps it private), not one of the program's own.
-constexpr UINT kSystemTimerMessage = 0x0118;
-
 // Messages after which idle processing runs again (the framework's rule:
 // mouse moves without movement, paints and the caret timer do not count).
 // The tasks' status reports do not count either: they come all the time,
@@ -93,7 +89,7 @@ bool isIdleMessage(const MSG& msg) {
         last = msg.pt;
         return !same;
     }
-    return msg.message != WM_PAINT && msg.message != kSystemTimerMessage && msg.message != kStatusReportMessage;
+    return msg.message != WM_PAINT && msg.message != kSystemCaretTimerMessage && msg.message != kStatusReportMessage;
 }
 
 // Runs the idle callbacks; the runtime's own idle work has nothing more to
