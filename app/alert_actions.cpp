@@ -25,10 +25,6 @@ namespace {
 constexpr double kPauseSeconds = 60 * 60;  // "1 小时"
 const char* const kOn = "1";
 
-void fill(std::function<void()>& slot, std::function<void()> action) {
-    if (!slot) slot = std::move(action);
-}
-
 // Settings rows are single statements on the shared connection, under the
 // log lock: the log writer's transaction never holds the file meanwhile.
 void writeSetting(const std::string& key, const Text& value) {
@@ -70,12 +66,10 @@ void forgetDeletedHostsMutes() {
     SettingValues values;
     if (!db || !ReadSettings(*db, values)) return;
     const std::vector<int> listed = listedHosts();
-    constexpr std::size_t kMutePrefix = sizeof "mute." - 1;
     for (const auto& [key, value] : values) {
-        if (key.rfind("mute.", 0) != 0) continue;
-        const int host = std::atoi(key.c_str() + kMutePrefix);
-        if (std::find(listed.begin(), listed.end(), host) != listed.end()) continue;
-        programHealth().setMuted(host, false);
+        const std::optional<int> host = MutedHostOf(key);
+        if (!host || std::find(listed.begin(), listed.end(), *host) != listed.end()) continue;
+        programHealth().setMuted(*host, false);
         deleteSetting(key);
     }
 }
@@ -149,7 +143,7 @@ void installAlertActions() {
     fill(a.openSettings, [] { loadWindow(settingsWindow(), &mainWindow()); });
     fill(a.pauseAlerts, pauseAlerts);
     fill(a.muteSelectedHost, muteSelectedHost);
-    if (!a.mainMenuLook) a.mainMenuLook = mainMenuLook;
+    fill(a.mainMenuLook, mainMenuLook);
     if (a.deleteHosts) {
         a.deleteHosts = [remove = std::move(a.deleteHosts)] {
             remove();

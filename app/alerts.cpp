@@ -170,10 +170,9 @@ void loadSettings(HealthMonitor& monitor) {
     SettingValues values;
     if (!db || !ReadSettings(*db, values)) return;
     monitor.setSettings(SettingsFromValues(values), healthNow());
-    constexpr std::size_t kMutePrefix = sizeof "mute." - 1;
     for (const auto& [key, value] : values) {
-        if (key.rfind("mute.", 0) == 0 && value == "1")
-            monitor.setMuted(std::atoi(key.c_str() + kMutePrefix), true);
+        const std::optional<int> host = MutedHostOf(key);
+        if (host && value == "1") monitor.setMuted(*host, true);
     }
 }
 

@@ -37,11 +37,6 @@ void onMainDestroying() {
     deleteLock(lock);
 }
 
-template <typename Slot, typename Action>
-void fill(Slot& slot, Action action) {
-    if (!slot) slot = action;
-}
-
 }  // namespace
 
 StatusReceiver& programStatusReceiver() { return program().statusReceiver; }

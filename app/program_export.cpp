@@ -15,7 +15,7 @@ constexpr int kExportEndWaitMs = 5000;
 
 void startProgramExport(const Text& databasePath) {
     UiActions& actions = uiActions();
-    if (!actions.exportLog) actions.exportLog = [databasePath] { exportLog(databasePath); };
-    if (!actions.cancelLogExport) actions.cancelLogExport = cancelLogExport;
+    fill(actions.exportLog, [databasePath] { exportLog(databasePath); });
+    fill(actions.cancelLogExport, cancelLogExport);
     programExitSequence().addBefore(kCloseDatabaseStep, kEndExportStep, [] { endLogExport(kExportEndWaitMs); });
 }

@@ -121,11 +121,10 @@ void startProgramHistory(const Text& databasePath) {
     programStatusReceiver().addListener(onStatus);
     h.taskListener = runningTasks().addListener(onTaskChange);
     UiActions& actions = uiActions();
-    if (!actions.hostDeleted)
-        actions.hostDeleted = [](int hostId) {
-            history().book.forget(hostId);
-            closeGraphWindow(hostId);
-        };
+    fill(actions.hostDeleted, [](int hostId) {
+        history().book.forget(hostId);
+        closeGraphWindow(hostId);
+    });
     actions.showGraph = showCurrentHostGraph;
     actions.hostDialogShown = onHostDialogShown;
     actions.suggestThresholds = [] {

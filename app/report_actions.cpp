@@ -47,10 +47,6 @@ constexpr const char* kEndReportStep = "end report";
 // A report's figures only read; the end waits a little for them, never long.
 constexpr int kReportEndWaitMs = 2000;
 
-void fill(std::function<void()>& slot, std::function<void()> action) {
-    if (!slot) slot = std::move(action);
-}
-
 ::Unit field(int unit) { return unitOf(reportDialog(), unit); }
 
 bool checked(int unit) {

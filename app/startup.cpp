@@ -13,6 +13,7 @@
 #include "app/program_log.h"
 #include "app/single_instance.h"
 #include "app/staged_start.h"
+#include "monitor/host_list.h"
 #include "monitor/monitor_context.h"
 #include "runtime/convert.h"
 #include "runtime/datetime.h"
@@ -100,8 +101,8 @@ void listAndStartHosts(SqliteTable& table, SqliteDB& db) {
         readHostRecord(table, host, {HostField::id, HostField::address, HostField::name,
                                      HostField::logFlag, HostField::autoStart});
         const int row = insertItem(list, -1, host.name, -1, 0, host.id);
-        setItemText(list, row, 1, host.address);
-        setItemText(list, row, 4, host.logFlag == 1 ? "正常记录" : "停止记录");
+        setItemText(list, row, kAddressColumn, host.address);
+        setItemText(list, row, kRecordingColumn, RecordingText(host.logFlag == 1));
         table.edit();
         host.handle = 0;  // no task runs yet: any stored token is from an earlier run
         writeHostRecord(table, host, {HostField::handle});

@@ -123,7 +123,6 @@ function(qerno_module name)
   endif()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_compile_options(${name} PRIVATE ${QERNO_COMMON_FLAGS})
   target_link_libraries(${name} PUBLIC ${M_LIBS})
 endfunction()
 
@@ -133,8 +132,6 @@ endfunction()
 function(qerno_test_executable name)
   cmake_parse_arguments(E "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${E_SOURCES})
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
-  target_compile_options(${name} PRIVATE ${QERNO_COMMON_FLAGS})
   target_link_libraries(${name} PRIVATE ${E_LIBS} GTest::gtest GTest::gtest_main)
   if(NOT QERNO_WIN32)
     find_package(Threads REQUIRED)
@@ -173,6 +170,33 @@ function(qerno_test name)
   if(T_RESOURCE_LOCK)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${T_RESOURCE_LOCK}")
   endif()
+endfunction()
+
+# qerno_program_test_executable(<name> SOURCES ...): a test program that
+# starts the real program (QERNO_PROGRAM, built first) and drives it from
+# outside with the end-to-end driver (Windows build only).
+function(qerno_program_test_executable name)
+  cmake_parse_arguments(P "" "" "SOURCES" ${ARGN})
+  qerno_test_executable(${name} SOURCES ${P_SOURCES}
+                        LIBS qerno_e2e_driver qerno_store qerno_runtime)
+  target_compile_definitions(${name} PRIVATE QERNO_PROGRAM="${CMAKE_BINARY_DIR}/app/qerno.exe")
+  add_dependencies(${name} qerno)
+endfunction()
+
+# qerno_netns_gtest(<test> NAMESPACE <ns> TARGET <exe> [TIMEOUT s] [ENVIRONMENT VAR=value ...])
+# One run of a GoogleTest program inside a test network namespace of its own
+# (scripts/netns run), in the namespace tests' shared Wine prefix; one such
+# test at a time (they share the prefix and the e2e display).
+function(qerno_netns_gtest test)
+  cmake_parse_arguments(N "" "NAMESPACE;TARGET;TIMEOUT" "ENVIRONMENT" ${ARGN})
+  if(NOT N_TIMEOUT)
+    set(N_TIMEOUT 400)
+  endif()
+  set(environment QERNO_WINEPREFIX=${CMAKE_BINARY_DIR}/../wineprefix-netns ${N_ENVIRONMENT})
+  qerno_add_gtest(${test}
+    COMMAND ${CMAKE_SOURCE_DIR}/scripts/netns run ${N_NAMESPACE} $<TARGET_FILE:${N_TARGET}>)
+  set_tests_properties(${test} PROPERTIES TIMEOUT ${N_TIMEOUT} LABELS netns
+                       RESOURCE_LOCK "e2e;netns" ENVIRONMENT "${environment}")
 endfunction()
 
 # qerno_add_subfolders(): every subfolder of the calling folder that has a

@@ -1,16 +1,12 @@
 #include "health/health_settings.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
-constexpr int kMaxFailures = 60, kMaxAnswers = 60, kMaxHighCycles = 600;
+const char* const kMutePrefix = "mute.";
 
-const CountBounds kBounds[] = {
-    {HealthCount::downAfter, "alert.down_after", "连续失败次数", 1, kMaxFailures},
-    {HealthCount::upAfter, "alert.up_after", "恢复次数", 1, kMaxAnswers},
-    {HealthCount::highAfter, "alert.high_after", "延迟过高持续次数", 0, kMaxHighCycles},
-};
 const char* const kAlertsKey = "alert.enabled";
 const char* const kSoundKey = "alert.sound";
 
@@ -42,15 +38,9 @@ std::optional<bool> flag(const SettingValues& values, const char* key) {
 
 }  // namespace
 
-const CountBounds& boundsOf(HealthCount field) {
-    for (const CountBounds& b : kBounds)
-        if (b.field == field) return b;
-    return kBounds[0];
-}
-
 std::optional<Text> CheckHealthSettings(const HealthSettings& settings) {
     HealthSettings s = settings;
-    for (const CountBounds& b : kBounds) {
+    for (const CountBounds& b : kHealthCounts) {
         const int v = countOf(s, b.field);
         if (v < b.min || v > b.max)
             return Text(b.label) + "应在 " + Text(std::to_string(b.min)) + " 到 " +
@@ -63,7 +53,7 @@ HealthSettings SettingsFromValues(const SettingValues& values) {
     HealthSettings s;
     if (auto v = flag(values, kAlertsKey)) s.alerts = *v;
     if (auto v = flag(values, kSoundKey)) s.sound = *v;
-    for (const CountBounds& b : kBounds) {
+    for (const CountBounds& b : kHealthCounts) {
         auto it = values.find(b.key);
         if (it == values.end()) continue;
         const std::optional<int> v = wholeNumber(it->second);
@@ -77,8 +67,14 @@ SettingValues ValuesFromSettings(const HealthSettings& settings) {
     SettingValues values;
     values[kAlertsKey] = s.alerts ? "1" : "0";
     values[kSoundKey] = s.sound ? "1" : "0";
-    for (const CountBounds& b : kBounds) values[b.key] = Text(std::to_string(countOf(s, b.field)));
+    for (const CountBounds& b : kHealthCounts) values[b.key] = Text(std::to_string(countOf(s, b.field)));
     return values;
 }
 
-std::string MuteKey(int hostId) { return "mute." + std::to_string(hostId); }
+std::string MuteKey(int hostId) { return kMutePrefix + std::to_string(hostId); }
+
+std::optional<int> MutedHostOf(const std::string& key) {
+    const std::size_t prefix = std::strlen(kMutePrefix);
+    if (key.compare(0, prefix, kMutePrefix) != 0) return std::nullopt;
+    return std::atoi(key.c_str() + prefix);
+}

@@ -33,7 +33,18 @@ struct CountBounds {
     int min;
     int max;
 };
-const CountBounds& boundsOf(HealthCount field);
+// One row a field: the stored key, the window's label and the messages'
+// name of a field come from here only.
+inline constexpr CountBounds kHealthCounts[] = {
+    {HealthCount::downAfter, "alert.down_after", "连续失败次数", 1, 60},
+    {HealthCount::upAfter, "alert.up_after", "恢复次数", 1, 60},
+    {HealthCount::highAfter, "alert.high_after", "延迟过高持续次数", 0, 600},
+};
+constexpr const CountBounds& boundsOf(HealthCount field) {
+    for (const CountBounds& b : kHealthCounts)
+        if (b.field == field) return b;
+    return kHealthCounts[0];
+}
 
 // The message for the first field out of its bounds ("连续失败次数应在 1 到 60
 // 之间"), nothing when all are in bounds.
@@ -47,3 +58,7 @@ SettingValues ValuesFromSettings(const HealthSettings& settings);
 
 // The key that keeps a host's notices off ("mute.<id>", value "1").
 std::string MuteKey(int hostId);
+// The host a key of that form names; nothing for any other key. The id is
+// read as atoi reads it: a damaged "mute.x" names host 0, so that it is
+// found and cleared with the keys of deleted hosts.
+std::optional<int> MutedHostOf(const std::string& key);

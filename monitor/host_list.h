@@ -9,6 +9,21 @@
 
 #include "runtime/text.h"
 
+// The host list's columns, 0-based, in the order the main window lays them
+// out: "备注名称", "通讯地址", "延时", "通讯状态", "异常/超时记录", "平均时间".
+enum HostColumn : int {
+    kNameColumn,
+    kAddressColumn,
+    kLatencyColumn,
+    kStatusColumn,
+    kRecordingColumn,
+    kAverageColumn,
+    kHostColumnCount,
+};
+
+// What kRecordingColumn shows for a host that logs its abnormal cycles, or not.
+inline const char* RecordingText(bool logs) { return logs ? "正常记录" : "停止记录"; }
+
 class HostList {
 public:
     virtual ~HostList() = default;

@@ -4,9 +4,6 @@ const char* const kNotStartedText = "未启动";
 
 namespace {
 
-constexpr int kLatencyColumn = 2;
-constexpr int kStatusColumn = 3;
-constexpr int kAverageColumn = 5;
 constexpr int kNoImage = -1;
 constexpr std::int32_t kBlack = 0x000000;
 constexpr std::int32_t kWhite = 0xFFFFFF;

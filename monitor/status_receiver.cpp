@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr int kLatencyColumn = 2;
-constexpr int kStatusColumn = 3;
-constexpr int kAverageColumn = 5;
 constexpr std::int32_t kWhite = 0xFFFFFF;
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include "ui/about_window.h"
 
 #include "ui/banner.h"
+#include "ui/control_templates.h"
 
 namespace {
 
 constexpr ControlTemplate label(const char* name, int top, const char* text) {
-    return {.name = name, .kind = ControlKind::Label, .container = 0, .page = -1, .left = 20,
-            .top = top, .width = 340, .height = 24, .text = text, .visible = true};
+    return labelControl(name, {20, top, 340, 24}, text);
 }
 
 const ControlTemplate kControls[] = {
@@ -18,8 +18,7 @@ const ControlTemplate kControls[] = {
     {.name = "标签_网址", .kind = ControlKind::Label, .container = 0, .page = -1, .left = 20,
      .top = 175, .width = 340, .height = 24, .text = "网址", .visible = true, .coloured = true,
      .textColour = 0 | (136 << 8) | (255 << 16), .handCursor = true},
-    {.name = "按钮_确认", .kind = ControlKind::Button, .container = 0, .page = -1, .left = 278,
-     .top = 209, .width = 80, .height = 32, .text = "确认", .visible = true},
+    buttonControl("按钮_确认", {278, 209, 80, 32}, "确认"),
 };
 
 // Fields left out keep their defaults (window_template.h): no minimise or

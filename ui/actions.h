@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "runtime/win32/window.h"
 
@@ -60,3 +61,10 @@ struct UiActions {
 
 // The current UiState's slots.
 UiActions& uiActions();
+
+// Puts action in slot unless the slot is filled already: a slot filled
+// before (a test program's own action) is kept.
+template <typename Signature, typename Action>
+void fill(std::function<Signature>& slot, Action&& action) {
+    if (!slot) slot = std::forward<Action>(action);
+}

@@ -1,6 +1,7 @@
 #include "ui/host_actions.h"
 
 #include "monitor/host_address.h"
+#include "monitor/host_list.h"
 #include "monitor/monitor_context.h"
 #include "monitor/task_control.h"
 #include "runtime/lock_guard.h"
@@ -36,9 +37,9 @@ bool openHostDialog(const char* title) {
 }
 
 void writeHostRow(int row, const HostForm& form) {
-    setItemText(hostList(), row, 0, form.name);
-    setItemText(hostList(), row, 1, form.address);
-    setItemText(hostList(), row, 4, form.record ? "正常记录" : "停止记录");
+    setItemText(hostList(), row, kNameColumn, form.name);
+    setItemText(hostList(), row, kAddressColumn, form.address);
+    setItemText(hostList(), row, kRecordingColumn, RecordingText(form.record));
 }
 
 void controlEveryTask(TaskOperation operation) {

@@ -5,17 +5,6 @@
 #include "ui/host_actions.h"
 #include "ui/log_view.h"
 
-#include <utility>
-
-namespace {
-
-// A slot filled before (a test program's own action) is kept.
-void fill(std::function<void()>& slot, std::function<void()> action) {
-    if (!slot) slot = std::move(action);
-}
-
-}  // namespace
-
 void installHostActions(SqliteDB& db) {
     UiActions& a = uiActions();
     fill(a.addHost, addHost);

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "store/host_record.h"
+#include "ui/control_templates.h"
 #include "ui/integer_edit.h"
 
 namespace {
@@ -10,21 +11,20 @@ namespace {
 using namespace HostDlg;
 
 constexpr ControlTemplate label(const char* name, int top, const char* text) {
-    return {.name = name, .kind = ControlKind::Label, .container = 0, .page = -1, .left = 48,
-            .top = top, .width = 64, .height = 24, .text = text, .visible = true};
+    return labelControl(name, {48, top, 64, kControlRowHeight}, text);
 }
 constexpr ControlTemplate edit(const char* name, int top) {
-    return {.name = name, .kind = ControlKind::Edit, .container = 0, .page = -1, .left = 112,
-            .top = top, .width = 208, .height = 24, .text = "", .visible = true};
+    return plainControl(ControlKind::Edit, name, {112, top, 208, kControlRowHeight}, "");
 }
 constexpr ControlTemplate integerEdit(const char* name, int top, const char* text) {
-    return {.name = name, .kind = ControlKind::IntegerEdit, .container = 0, .page = -1, .left = 112,
-            .top = top, .width = 94, .height = 24, .text = text, .visible = true,
-            .attach = attachIntegerEdit};
+    ControlTemplate t = plainControl(ControlKind::IntegerEdit, name, {112, top, 94, kControlRowHeight}, text);
+    t.attach = attachIntegerEdit;
+    return t;
 }
 constexpr ControlTemplate colourPicker(const char* name, int top, std::uint32_t colour) {
-    return {.name = name, .kind = ControlKind::ColourPicker, .container = 0, .page = -1, .left = 212,
-            .top = top, .width = 108, .height = 24, .visible = true, .value = colour};
+    ControlTemplate t = plainControl(ControlKind::ColourPicker, name, {212, top, 108, kControlRowHeight});
+    t.value = colour;
+    return t;
 }
 
 // A new host's threshold (non-negative) as its box's first text, made at
@@ -64,19 +64,15 @@ const ControlTemplate kControls[] = {
     label("标签6", 180, "连接超时"),
     integerEdit("编辑框_网络超时", 180, kNewTimeTexts[3].digits),
     colourPicker("颜色选择器_网络超时", 180, newColour(3)),
-    {.name = "选择框1", .kind = ControlKind::CheckBox, .container = 0, .page = -1, .left = 112,
-     .top = 210, .width = 94, .height = 24, .text = "记录日志", .visible = true, .value = 0},
+    checkControl("选择框1", {112, 210, 94, kControlRowHeight}, "记录日志"),
     // Never shown: it only carries the host's auto-start value.
     {.name = "选择框2", .kind = ControlKind::CheckBox, .container = 0, .page = -1, .left = 212,
      .top = 210, .width = 108, .height = 24, .text = "立即启动", .visible = false, .value = 1},
-    {.name = "按钮1", .kind = ControlKind::Button, .container = 0, .page = -1, .left = 240, .top = 236,
-     .width = 80, .height = 32, .text = "确 定", .visible = true},
+    buttonControl("按钮1", {240, 236, 80, 32}, "确 定"),
     // In the free space right of the colour buttons; disabled until the
     // host has history enough (ui/threshold_suggestion_view.h).
-    {.name = "按钮_建议阈值", .kind = ControlKind::Button, .container = 0, .page = -1, .left = 326, .top = 84,
-     .width = 60, .height = 24, .text = "建议阈值", .visible = true},
-    {.name = "标签_建议依据", .kind = ControlKind::Label, .container = 0, .page = -1, .left = 48, .top = 242,
-     .width = 186, .height = 20, .text = "", .visible = true},
+    buttonControl("按钮_建议阈值", {326, 84, 60, kControlRowHeight}, "建议阈值"),
+    labelControl("标签_建议依据", {48, 242, 186, 20}, ""),
 };
 
 // Untitled until opened (host_actions.cpp titles it); fields left out keep

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "monitor/host_list.h"
 #include "runtime/win32/window_commands.h"
 #include "ui/status_icons.h"
 
@@ -13,6 +14,7 @@ const ListColumn kHostColumns[] = {
     {"备注名称", 150, LVCFMT_LEFT}, {"通讯地址", 200, LVCFMT_LEFT}, {"延时", 100, LVCFMT_RIGHT},
     {"通讯状态", 120, LVCFMT_LEFT}, {"异常/超时记录", 100, LVCFMT_CENTER}, {"平均时间", 100, LVCFMT_LEFT},
 };
+static_assert(countOf(kHostColumns) == kHostColumnCount, "monitor/host_list.h numbers these columns");
 const ListColumn kLogColumns[] = {
     {"时间", 200, LVCFMT_LEFT}, {"名称", 150, LVCFMT_LEFT}, {"IP", 120, LVCFMT_LEFT},
     {"延时", 100, LVCFMT_LEFT}, {"状态", 100, LVCFMT_LEFT},
@@ -33,7 +35,7 @@ const ControlTemplate kControls[] = {
      .width = 878, .height = 555, .text = "主机列表\n日志", .visible = true},
     {.name = "超级列表框_通讯", .kind = ControlKind::ReportList, .container = 选择夹_通讯, .page = 0,
      .left = 0, .top = 33, .width = 896, .height = 375, .visible = true, .columns = kHostColumns,
-     .columnCount = 6, .attach = attachStatusIcons},
+     .columnCount = countOf(kHostColumns), .attach = attachStatusIcons},
     {.name = "外形框1", .kind = ControlKind::Frame, .container = 选择夹_通讯, .page = 1, .left = 1,
      .top = 33, .width = 887, .height = 375, .visible = true},
     {.name = "选择框_时间", .kind = ControlKind::CheckBox, .container = 外形框1, .page = 1, .left = 31,

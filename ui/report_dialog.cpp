@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "ui/control_templates.h"
+
 namespace {
 
 using namespace ReportDlg;
@@ -13,31 +15,25 @@ void attachHostChecks(void* hwnd) {
     ListView_SetExtendedListViewStyleEx(list, LVS_EX_CHECKBOXES, LVS_EX_CHECKBOXES);
 }
 
-constexpr int kLeft = 16, kRow = 24, kDateWidth = 160;
+constexpr int kLeft = 16, kDateWidth = 160;
 const ListColumn kHostColumns[] = {{"主机", 330, LVCFMT_LEFT}};
 
-constexpr ControlTemplate label(const char* name, int left, int top, int width, const char* text) {
-    return {.name = name, .kind = ControlKind::Label, .container = 0, .page = -1, .left = left, .top = top + 4,
-            .width = width, .height = kRow - 4, .text = text, .visible = true};
-}
 constexpr ControlTemplate dateBox(const char* name, int left) {
-    return {.name = name, .kind = ControlKind::DatePicker, .container = 0, .page = -1, .left = left, .top = 16,
-            .width = kDateWidth, .height = kRow, .text = "yyyy-MM-dd HH:mm:ss", .visible = true};
+    return plainControl(ControlKind::DatePicker, name, {left, 16, kDateWidth, kControlRowHeight},
+                        "yyyy-MM-dd HH:mm:ss");
 }
 constexpr ControlTemplate check(const char* name, int top, const char* text, bool on) {
-    return {.name = name, .kind = ControlKind::CheckBox, .container = 0, .page = -1, .left = kLeft, .top = top,
-            .width = 200, .height = kRow, .text = text, .visible = true, .value = on ? 1u : 0u};
+    return checkControl(name, {kLeft, top, 200, kControlRowHeight}, text, on);
 }
 constexpr ControlTemplate button(const char* name, int left, const char* text) {
-    return {.name = name, .kind = ControlKind::Button, .container = 0, .page = -1, .left = left, .top = 318,
-            .width = 90, .height = 30, .text = text, .visible = true};
+    return buttonControl(name, {left, 318, 90, 30}, text);
 }
 
 // In the order Tab walks.
 const ControlTemplate kControls[] = {
-    label("标签_时间", kLeft, 16, 40, "时间："),
+    rowLabel("标签_时间", kLeft, 16, 40, "时间："),
     dateBox("日期框_开始日期", 56),
-    label("标签_至", 222, 16, 16, "至"),
+    rowLabel("标签_至", 222, 16, 16, "至"),
     dateBox("日期框_结束日期", 242),
     check("选择框_全部主机", 52, "全部主机", true),
     {.name = "超级列表框_主机", .kind = ControlKind::ReportList, .container = 0, .page = -1, .left = kLeft,

@@ -2,41 +2,38 @@
 
 #include <windows.h>
 
+#include "health/health_settings.h"
+#include "ui/control_templates.h"
+
 namespace {
 
 using namespace SettingsWin;
 
-constexpr int kLabelLeft = 24, kLabelWidth = 120, kEditLeft = 148, kEditWidth = 64, kRowHeight = 24;
+constexpr int kLabelLeft = 24, kLabelWidth = 120, kEditLeft = 148, kEditWidth = 64;
 
 constexpr ControlTemplate check(const char* name, int top, const char* text) {
-    return {.name = name, .kind = ControlKind::CheckBox, .container = 0, .page = -1, .left = kLabelLeft,
-            .top = top, .width = 240, .height = kRowHeight, .text = text, .visible = true};
-}
-constexpr ControlTemplate label(const char* name, int left, int top, int width, const char* text) {
-    return {.name = name, .kind = ControlKind::Label, .container = 0, .page = -1, .left = left,
-            .top = top + 4, .width = width, .height = kRowHeight - 4, .text = text, .visible = true};
+    return checkControl(name, {kLabelLeft, top, 240, kControlRowHeight}, text);
 }
 // Digits only from the keyboard; a pasted text is checked on "确定".
 constexpr ControlTemplate count(const char* name, int top) {
-    return {.name = name, .kind = ControlKind::Edit, .container = 0, .page = -1, .left = kEditLeft,
-            .top = top, .width = kEditWidth, .height = kRowHeight, .text = "", .visible = true,
-            .style = ES_NUMBER};
+    ControlTemplate t = plainControl(ControlKind::Edit, name, {kEditLeft, top, kEditWidth, kControlRowHeight}, "");
+    t.style = ES_NUMBER;
+    return t;
 }
 constexpr ControlTemplate button(const char* name, int left, const char* text) {
-    return {.name = name, .kind = ControlKind::Button, .container = 0, .page = -1, .left = left,
-            .top = 232, .width = 80, .height = 30, .text = text, .visible = true};
+    return buttonControl(name, {left, 232, 80, 30}, text);
 }
 
 // In the order Tab walks: the units are the template's order.
 const ControlTemplate kControls[] = {
     check("选择框_启用提醒", 16, "启用提醒"),
-    label("标签_失败次数", kLabelLeft, 50, kLabelWidth, "连续失败次数"),
+    rowLabel("标签_失败次数", kLabelLeft, 50, kLabelWidth, boundsOf(HealthCount::downAfter).label),
     count("编辑框_失败次数", 50),
-    label("标签_恢复次数", kLabelLeft, 82, kLabelWidth, "恢复次数"),
+    rowLabel("标签_恢复次数", kLabelLeft, 82, kLabelWidth, boundsOf(HealthCount::upAfter).label),
     count("编辑框_恢复次数", 82),
-    label("标签_延迟次数", kLabelLeft, 114, kLabelWidth, "延迟过高持续次数"),
+    rowLabel("标签_延迟次数", kLabelLeft, 114, kLabelWidth, boundsOf(HealthCount::highAfter).label),
     count("编辑框_延迟次数", 114),
-    label("标签_延迟说明", kEditLeft + kEditWidth + 8, 114, 100, "0 为不提醒"),
+    rowLabel("标签_延迟说明", kEditLeft + kEditWidth + 8, 114, 100, "0 为不提醒"),
     check("选择框_声音提醒", 148, "声音提醒"),
     check("选择框_开机运行", 180, "开机自动运行"),
     button("按钮_确定", 128, "确定"),

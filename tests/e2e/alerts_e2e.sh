@@ -74,26 +74,19 @@ icon_colour() {
       else print "grey"
     }'
 }
-# The icon is read off the screen. Once in a while (seen in a long run of
-# every end-to-end test, never alone) the capture shows no icon at all at its
-# spot; the icon's pictures are checked in process by the tray tests, so then
-# the screen checks of this run are skipped, said as such, rather than fail.
-# A wrong colour that is there still fails.
-ICON_ON_SCREEN=unknown
+# The icon is read off the screen: a capture taken while the task bar is being
+# redrawn can miss it, so each check looks again for up to ICON_WAIT seconds.
+# No icon at all fails like a wrong colour: the colours are what a user reads.
+ICON_WAIT=15
 expect_icon() {
   local want="$1" got
-  if [ "$ICON_ON_SCREEN" = no ]; then echo "skip: icon is $want (no icon on the screen)"; return 0; fi
-  for _ in 1 2 3 4 5 6; do
+  for _ in $(seq 1 $((ICON_WAIT * 2))); do
     got=$(icon_colour)
-    [ "$got" = "$want" ] && { pass "icon is $want"; ICON_ON_SCREEN=yes; return 0; }
+    [ "$got" = "$want" ] && { pass "icon is $want"; return 0; }
     sleep 0.5
   done
-  if [ "$ICON_ON_SCREEN" = unknown ] && [ "$got" = grey ]; then
-    ICON_ON_SCREEN=no
-    echo "skip: no icon found on the screen at $ICON_AREA; the screen checks of this run are skipped"
-    return 0
-  fi
-  fail "icon is $got, not $want"
+  if [ "$got" = grey ]; then fail "icon is $want: no coloured icon at $ICON_AREA (none on the screen, or a grey one)"
+  else fail "icon is $got, not $want"; fi
 }
 shot() { [ -n "$SHOTS" ] && import -window root -crop "$DESK+0+0" "$SHOTS/$1" 2>/dev/null; return 0; }
 

@@ -50,4 +50,12 @@ TEST(HealthSettings, StoredValuesRoundTripAndDamagedOnesKeepTheDefaults) {
     EXPECT_EQ(MuteKey(17), "mute.17");
 }
 
+TEST(HealthSettings, MutedHostOfReadsBackMuteKeys) {
+    EXPECT_EQ(MutedHostOf(MuteKey(17)), 17);
+    EXPECT_EQ(MutedHostOf("mute.x"), 0);  // damaged: host 0, cleared with the deleted hosts' keys
+    EXPECT_EQ(MutedHostOf("alert.down_after"), std::nullopt);
+    EXPECT_EQ(MutedHostOf("mute"), std::nullopt);
+    EXPECT_EQ(MutedHostOf("xmute.3"), std::nullopt);
+}
+
 }  // namespace

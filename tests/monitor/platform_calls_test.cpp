@@ -26,8 +26,11 @@ std::string programFolder() {
 
 TEST(PlatformCalls, ResolvesByNameOrdinalAndSearchList) {
     EXPECT_EQ(htonlByOrdinal.get()(0x01020304u), 0x04030201u);
+    // The call reached the real GetTickCount: its tick is the system's, give
+    // or take the moment between the two calls (unsigned: one from the future
+    // would wrap to a huge difference).
     DWORD t = tickCount.get()();
-    EXPECT_GE(GetTickCount() - t, 0u);
+    EXPECT_LT(GetTickCount() - t, 1000u);
     EXPECT_EQ(reinterpret_cast<void*>(tickCount.get()),
               reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetTickCount")));
     EXPECT_EQ(reinterpret_cast<void*>(platform::icmpSendEcho.get()),

@@ -61,7 +61,7 @@ TEST(DateTimeValue, NowIsWholeSecondsAndPlausible) {
     EXPECT_GE(yearOf(n), 2024);
     int t1 = tickCount();
     int t2 = tickCount();
-    EXPECT_GE(static_cast<unsigned>(t2 - t1), 0u);
+    // Unsigned: a tick count that went backwards would wrap to a huge value.
     EXPECT_LT(static_cast<unsigned>(t2 - t1), 1000u);
 }
 

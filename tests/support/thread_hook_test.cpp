@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "support/win32/inline_hook.h"
-#include "tests/hooks/code_block.h"
+#include "tests/support/code_block.h"
 
 namespace {
 
