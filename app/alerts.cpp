@@ -57,15 +57,15 @@ const char* const kTestHoldBackVariable = "QERNO_TEST_HOLDBACK_SECONDS";
 // holds the file meanwhile, so the statement never waits inside SQLite.
 class OutageWriter {
 public:
-    void opened(std::int32_t hostId, const HostLabel& host, EpisodeKind kind, const Instant& start) {
+    void opened(std::int32_t hostId, const HostLabel& host, OutageKind kind, const Instant& start) {
         SqliteDB* db = monitorDatabase();
         if (!db) return;
-        const OutageStart row{hostId, host.name, host.address, static_cast<int>(kind), FormatDateTime(start.wall)};
+        const OutageStart row{hostId, host.name, host.address, kind, FormatDateTime(start.wall)};
         LockGuard lock(monitorLogLock());
         const std::int64_t id = OpenOutage(*db, row);
         if (id > 0) rows_[{hostId, kind}] = id;
     }
-    void closed(std::int32_t hostId, EpisodeKind kind, const Instant& end, int worst) {
+    void closed(std::int32_t hostId, OutageKind kind, const Instant& end, int worst) {
         auto it = rows_.find({hostId, kind});
         if (it == rows_.end()) return;  // its INSERT failed: nothing to end
         SqliteDB* db = monitorDatabase();
@@ -77,15 +77,15 @@ public:
     }
 
 private:
-    std::map<std::pair<std::int32_t, EpisodeKind>, std::int64_t> rows_;  // open rows
+    std::map<std::pair<std::int32_t, OutageKind>, std::int64_t> rows_;  // open rows
 };
 
 class TraySink : public HealthSink {
 public:
-    void episodeOpened(std::int32_t hostId, const HostLabel& host, EpisodeKind kind, const Instant& start) override {
+    void episodeOpened(std::int32_t hostId, const HostLabel& host, OutageKind kind, const Instant& start) override {
         outages.opened(hostId, host, kind, start);
     }
-    void episodeClosed(std::int32_t hostId, EpisodeKind kind, const Instant& end, int worst) override {
+    void episodeClosed(std::int32_t hostId, OutageKind kind, const Instant& end, int worst) override {
         outages.closed(hostId, kind, end, worst);
     }
     void notify(const Notice& notice) override {

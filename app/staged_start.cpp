@@ -10,6 +10,7 @@
 #include "monitor/task_control.h"
 #include "runtime/win32/subclass.h"
 #include "store/sqlite_db.h"
+#include "store/sqlite_transaction.h"
 
 namespace {
 
@@ -69,14 +70,17 @@ bool giveWayToUser(StagedStart& s) {
 }
 
 // The batch's handle writes share one commit, as the listing's did: a
-// commit per host would cost more than its thread's start.
+// commit per host would cost more than its thread's start. A commit that
+// fails is rolled back, never left open to swallow the later writes of
+// the shared connection.
 void runStep() {
     StagedStart& s = staged();
     if (s.queue.empty()) return;  // dropped by the exit sequence meanwhile
-    SqliteDB& db = *monitorDatabase();  // open from start-up's open to the exit's close
-    db.beginTransaction();
-    s.queue.step(startHost, kStartBatch);
-    db.commitTransaction();
+    {
+        SqliteTransaction batch(*monitorDatabase());  // open from start-up's open to the exit's close
+        s.queue.step(startHost, kStartBatch);
+        batch.commit();
+    }
     s.steppedAt = GetTickCount64();
     if (s.queue.empty()) {
         stopStepping();

@@ -31,7 +31,7 @@ void HealthMonitor::setSettings(const HealthSettings& settings, Instant now) {
     if (highOff) {
         for (auto& [id, host] : hosts_) {
             const HealthChange c = host.health.endHigh(now);
-            if (c.wentNormal) sink_.episodeClosed(id, EpisodeKind::high, c.highEnded, c.worst);
+            if (c.wentNormal) sink_.episodeClosed(id, OutageKind::highLatency, c.highEnded, c.worst);
         }
     }
     if (!settings_.alerts) group_.clear(), groupOpen_ = false;
@@ -62,8 +62,8 @@ void HealthMonitor::closeAll(Instant now) {
 }
 
 void HealthMonitor::closeEpisodes(std::int32_t hostId, Host& host, Instant now) {
-    if (host.health.reach() == Reach::down) sink_.episodeClosed(hostId, EpisodeKind::down, now, 0);
-    if (host.health.high()) sink_.episodeClosed(hostId, EpisodeKind::high, now, host.health.worst());
+    if (host.health.reach() == Reach::down) sink_.episodeClosed(hostId, OutageKind::down, now, 0);
+    if (host.health.high()) sink_.episodeClosed(hostId, OutageKind::highLatency, now, host.health.worst());
 }
 
 void HealthMonitor::onCycle(std::int32_t hostId, bool answered, int level, int latency, Instant now) {
@@ -79,11 +79,11 @@ void HealthMonitor::onCycle(std::int32_t hostId, bool answered, int level, int l
 
 void HealthMonitor::apply(std::int32_t hostId, Host& host, const HealthChange& c, Instant now) {
     if (c.wentDown) {
-        sink_.episodeOpened(hostId, host.label, EpisodeKind::down, c.downStarted);
+        sink_.episodeOpened(hostId, host.label, OutageKind::down, c.downStarted);
         queueForHost(hostId, {NoticeKind::down, host.label}, now);
     }
     if (c.recovered) {
-        sink_.episodeClosed(hostId, EpisodeKind::down, c.downEnded, 0);
+        sink_.episodeClosed(hostId, OutageKind::down, c.downEnded, 0);
         // A host of the local outage: its recovery is told by the local one.
         if (!folded_.erase(hostId)) {
             NoticeItem item{NoticeKind::up, host.label};
@@ -92,13 +92,13 @@ void HealthMonitor::apply(std::int32_t hostId, Host& host, const HealthChange& c
         }
     }
     if (c.wentHigh) {
-        sink_.episodeOpened(hostId, host.label, EpisodeKind::high, c.highStarted);
+        sink_.episodeOpened(hostId, host.label, OutageKind::highLatency, c.highStarted);
         NoticeItem item{NoticeKind::high, host.label};
         item.latency = host.health.latest();
         queueForHost(hostId, item, now);
     }
     if (c.wentNormal) {
-        sink_.episodeClosed(hostId, EpisodeKind::high, c.highEnded, c.worst);
+        sink_.episodeClosed(hostId, OutageKind::highLatency, c.highEnded, c.worst);
         NoticeItem item{NoticeKind::normal, host.label};
         item.duration = c.highEnded.seconds - c.highStarted.seconds;
         queueForHost(hostId, item, now);

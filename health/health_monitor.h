@@ -23,16 +23,15 @@
 #include "health/instant.h"
 #include "health/notice.h"
 #include "health/tray_summary.h"
-
-enum class EpisodeKind : int { down = 1, high = 2 };  // as stored in outage.kind
+#include "store/outage_table.h"  // OutageKind, as the episodes are stored
 
 class HealthSink {
 public:
     virtual ~HealthSink() = default;
-    virtual void episodeOpened(std::int32_t hostId, const HostLabel& host, EpisodeKind kind,
+    virtual void episodeOpened(std::int32_t hostId, const HostLabel& host, OutageKind kind,
                                const Instant& start) = 0;
     // worst: the high episode's worst latency, 0 for a down one.
-    virtual void episodeClosed(std::int32_t hostId, EpisodeKind kind, const Instant& end, int worst) = 0;
+    virtual void episodeClosed(std::int32_t hostId, OutageKind kind, const Instant& end, int worst) = 0;
     virtual void notify(const Notice& notice) = 0;
     // Only when the summary differs from the last one told.
     virtual void trayChanged(const TraySummary& summary) = 0;

@@ -1,34 +1,11 @@
 #include "history/history_store.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <string>
 
+#include "store/sqlite_statement.h"
 
 namespace {
-
-// A prepared statement of this store. Prepared with the current interface:
-// another connection (the program's own) may change the schema at any time,
-// and such a statement re-prepares itself instead of failing the batch.
-class Statement {
-public:
-    Statement() = default;
-    ~Statement() { sqlite3_finalize(stmt_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    bool prepare(sqlite3* db, const char* sql) {
-        sqlite3_finalize(stmt_);
-        stmt_ = nullptr;
-        return db && sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) == SQLITE_OK && stmt_;
-    }
-    int step() { return sqlite3_step(stmt_); }
-    void reset() { sqlite3_reset(stmt_); }
-    sqlite3_stmt* get() const { return stmt_; }
-
-private:
-    sqlite3_stmt* stmt_ = nullptr;
-};
 
 const char* const kUpsertRow =
     "INSERT INTO history (list_id, period, start, sent, lost, min, avg, max, p50, p90, jitter)"
@@ -63,56 +40,14 @@ const char* const kSelectRows =
     "SELECT start, sent, lost, min, avg, max, p50, p90, jitter FROM history"
     " WHERE list_id = ?1 AND period = ?2 AND start >= ?3 AND start < ?4 ORDER BY start";
 
-// BEGIN IMMEDIATE takes the write lock at once; a deferred transaction
-// could instead fail at its first write after having read.
-const char* const kBegin = "BEGIN IMMEDIATE";
-const char* const kCommit = "COMMIT";
-const char* const kRollback = "ROLLBACK";
-
-void bindOptional(sqlite3_stmt* stmt, int index, const std::optional<int>& value) {
-    if (value)
-        sqlite3_bind_int(stmt, index, *value);
-    else
-        sqlite3_bind_null(stmt, index);
-}
-
-void bindText(sqlite3_stmt* stmt, int index, const std::string& text) {
-    sqlite3_bind_text(stmt, index, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-}
-
-// Steps a bound statement to its end and resets it for the next binding.
-bool runOnce(Statement& stmt) {
-    const int rc = stmt.step();
-    stmt.reset();
-    sqlite3_clear_bindings(stmt.get());
-    return rc == SQLITE_DONE;
-}
-
-std::optional<int> columnOptional(sqlite3_stmt* stmt, int column) {
-    if (sqlite3_column_type(stmt, column) == SQLITE_NULL) return std::nullopt;
-    return sqlite3_column_int(stmt, column);
-}
-
-std::string columnText(sqlite3_stmt* stmt, int column) {
-    const unsigned char* text = sqlite3_column_text(stmt, column);
-    return text ? reinterpret_cast<const char*>(text) : "";
+// Prepared with the current interface: another connection (the program's
+// own) may change the schema at any time, and such a statement re-prepares
+// itself instead of failing the batch.
+bool prepare(SqliteStatement& stmt, SqliteDB& db, const char* sql) {
+    return stmt.prepare(db, sql, SqliteStatement::OnSchemaChange::reprepare);
 }
 
 }  // namespace
-
-HistoryTransaction::HistoryTransaction(HistoryStore& store) : db_(store.database().connection()) {
-    begun_ = db_ && sqlite3_exec(db_, kBegin, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
-
-HistoryTransaction::~HistoryTransaction() {
-    if (begun_) sqlite3_exec(db_, kRollback, nullptr, nullptr, nullptr);
-}
-
-bool HistoryTransaction::commit() {
-    if (!begun_ || sqlite3_exec(db_, kCommit, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
-    begun_ = false;
-    return true;
-}
 
 bool HistoryStore::open(const Text& path) {
     // A minute's batch touches one leaf page of every host (rows are kept
@@ -136,55 +71,49 @@ bool HistoryStore::checkpoint() {
 }
 
 bool HistoryStore::forgetHost(std::int32_t hostId) {
-    Statement rows, open;
-    if (!rows.prepare(db_.connection(), kDeleteHostRows) || !open.prepare(db_.connection(), kDeleteHostOpen))
-        return false;
-    sqlite3_bind_int(rows.get(), 1, hostId);
-    sqlite3_bind_int(open.get(), 1, hostId);
-    return runOnce(rows) && runOnce(open);
+    SqliteStatement rows, open;
+    if (!prepare(rows, db_, kDeleteHostRows) || !prepare(open, db_, kDeleteHostOpen)) return false;
+    rows.bindInt(1, hostId);
+    open.bindInt(1, hostId);
+    return rows.run() && open.run();
 }
 
 bool HistoryStore::writeRows(const std::vector<PeriodRow>& rows) {
     if (rows.empty()) return true;
-    Statement upsert, dropOpen;
-    if (!upsert.prepare(db_.connection(), kUpsertRow) || !dropOpen.prepare(db_.connection(), kDropOpenOfRow))
-        return false;
+    SqliteStatement upsert, dropOpen;
+    if (!prepare(upsert, db_, kUpsertRow) || !prepare(dropOpen, db_, kDropOpenOfRow)) return false;
     for (const PeriodRow& row : rows) {
         const std::string start = utcText(row.start);
-        sqlite3_stmt* s = upsert.get();
-        sqlite3_bind_int(s, 1, row.hostId);
-        sqlite3_bind_int(s, 2, row.period);
-        bindText(s, 3, start);
-        sqlite3_bind_int64(s, 4, row.figures.sent);
-        sqlite3_bind_int64(s, 5, row.figures.lost);
-        bindOptional(s, 6, row.figures.min);
-        bindOptional(s, 7, row.figures.avg);
-        bindOptional(s, 8, row.figures.max);
-        bindOptional(s, 9, row.figures.p50);
-        bindOptional(s, 10, row.figures.p90);
-        bindOptional(s, 11, row.figures.jitter);
+        upsert.bindInt(1, row.hostId);
+        upsert.bindInt(2, row.period);
+        upsert.bindText(3, start);
+        upsert.bindInt64(4, row.figures.sent);
+        upsert.bindInt64(5, row.figures.lost);
+        upsert.bindOptional(6, row.figures.min);
+        upsert.bindOptional(7, row.figures.avg);
+        upsert.bindOptional(8, row.figures.max);
+        upsert.bindOptional(9, row.figures.p50);
+        upsert.bindOptional(10, row.figures.p90);
+        upsert.bindOptional(11, row.figures.jitter);
         // The kept state of a period now written would be written again
         // after a crash and a restart.
-        sqlite3_bind_int(dropOpen.get(), 1, row.hostId);
-        sqlite3_bind_int(dropOpen.get(), 2, row.period);
-        bindText(dropOpen.get(), 3, start);
-        if (!runOnce(upsert) || !runOnce(dropOpen)) return false;
+        dropOpen.bindInt(1, row.hostId);
+        dropOpen.bindInt(2, row.period);
+        dropOpen.bindText(3, start);
+        if (!upsert.run() || !dropOpen.run()) return false;
     }
     return true;
 }
 
 bool HistoryStore::saveOpenStates(const std::vector<OpenPeriodState>& states) {
-    Statement clear, insert;
-    if (!clear.prepare(db_.connection(), kDeleteAllOpen) || !runOnce(clear) ||
-        !insert.prepare(db_.connection(), kInsertOpen))
-        return false;
+    SqliteStatement clear, insert;
+    if (!prepare(clear, db_, kDeleteAllOpen) || !clear.run() || !prepare(insert, db_, kInsertOpen)) return false;
     for (const OpenPeriodState& state : states) {
-        sqlite3_bind_int(insert.get(), 1, state.hostId);
-        sqlite3_bind_int(insert.get(), 2, state.period);
-        bindText(insert.get(), 3, utcText(state.start));
-        sqlite3_bind_blob(insert.get(), 4, state.state.data(), static_cast<int>(state.state.size()),
-                          SQLITE_TRANSIENT);
-        if (!runOnce(insert)) return false;
+        insert.bindInt(1, state.hostId);
+        insert.bindInt(2, state.period);
+        insert.bindText(3, utcText(state.start));
+        insert.bindBlob(4, state.state);
+        if (!insert.run()) return false;
     }
     return true;
 }
@@ -193,24 +122,24 @@ bool HistoryStore::pruneBatch(const std::vector<std::int32_t>& hosts, UtcSeconds
     if (pruneCursor_ >= pruneTurn_.size()) {
         // A new turn: the running hosts and every host with rows in the file.
         pruneTurn_ = hosts;
-        Statement stored;
-        if (!stored.prepare(db_.connection(), kStoredHosts)) return false;
-        while (stored.step() == SQLITE_ROW) pruneTurn_.push_back(sqlite3_column_int(stored.get(), 0));
+        SqliteStatement stored;
+        if (!prepare(stored, db_, kStoredHosts)) return false;
+        while (stored.next()) pruneTurn_.push_back(stored.columnInt(0));
         std::sort(pruneTurn_.begin(), pruneTurn_.end());
         pruneTurn_.erase(std::unique(pruneTurn_.begin(), pruneTurn_.end()), pruneTurn_.end());
         pruneCursor_ = 0;
     }
     if (pruneTurn_.empty()) return true;
-    Statement prune;
-    if (!prune.prepare(db_.connection(), kPruneRows)) return false;
+    SqliteStatement prune;
+    if (!prepare(prune, db_, kPruneRows)) return false;
     for (std::size_t n = 0; n < kPruneHostsPerBatch && pruneCursor_ < pruneTurn_.size(); ++n) {
         const std::int32_t id = pruneTurn_[pruneCursor_++];
         for (std::size_t kind = 0; kind < kPeriodKinds; ++kind) {
-            sqlite3_bind_int(prune.get(), 1, id);
-            sqlite3_bind_int(prune.get(), 2, kPeriods[kind]);
-            bindText(prune.get(), 3, utcText(now - kRetentionSeconds[kind]));
-            sqlite3_bind_int(prune.get(), 4, kPruneRowsPerStatement);
-            if (!runOnce(prune)) return false;
+            prune.bindInt(1, id);
+            prune.bindInt(2, kPeriods[kind]);
+            prune.bindText(3, utcText(now - kRetentionSeconds[kind]));
+            prune.bindInt(4, kPruneRowsPerStatement);
+            if (!prune.run()) return false;
         }
     }
     return true;
@@ -218,43 +147,37 @@ bool HistoryStore::pruneBatch(const std::vector<std::int32_t>& hosts, UtcSeconds
 
 std::vector<OpenPeriodState> HistoryStore::loadOpen() {
     std::vector<OpenPeriodState> states;
-    Statement select;
-    if (!select.prepare(db_.connection(), kSelectOpen)) return states;
-    while (select.step() == SQLITE_ROW) {
-        sqlite3_stmt* s = select.get();
-        const std::optional<UtcSeconds> start = utcFromText(columnText(s, 2));
+    SqliteStatement select;
+    if (!prepare(select, db_, kSelectOpen)) return states;
+    while (select.next()) {
+        const std::optional<UtcSeconds> start = utcFromText(select.columnText(2));
         if (!start) continue;
-        const void* blob = sqlite3_column_blob(s, 3);
-        const int size = sqlite3_column_bytes(s, 3);
-        states.push_back({sqlite3_column_int(s, 0), sqlite3_column_int(s, 1), *start,
-                          blob ? std::string(static_cast<const char*>(blob), static_cast<std::size_t>(size))
-                               : std::string()});
+        states.push_back({select.columnInt(0), select.columnInt(1), *start, select.columnBlob(3)});
     }
     return states;
 }
 
 std::vector<StoredPeriod> HistoryStore::rows(std::int32_t hostId, int period, UtcSeconds from, UtcSeconds to) {
     std::vector<StoredPeriod> out;
-    Statement select;
-    if (!select.prepare(db_.connection(), kSelectRows)) return out;
-    sqlite3_stmt* s = select.get();
-    sqlite3_bind_int(s, 1, hostId);
-    sqlite3_bind_int(s, 2, period);
-    bindText(s, 3, utcText(from));
-    bindText(s, 4, utcText(to));
-    while (select.step() == SQLITE_ROW) {
-        const std::optional<UtcSeconds> start = utcFromText(columnText(s, 0));
+    SqliteStatement select;
+    if (!prepare(select, db_, kSelectRows)) return out;
+    select.bindInt(1, hostId);
+    select.bindInt(2, period);
+    select.bindText(3, utcText(from));
+    select.bindText(4, utcText(to));
+    while (select.next()) {
+        const std::optional<UtcSeconds> start = utcFromText(select.columnText(0));
         if (!start) continue;
         StoredPeriod row;
         row.start = *start;
-        row.figures.sent = sqlite3_column_int64(s, 1);
-        row.figures.lost = sqlite3_column_int64(s, 2);
-        row.figures.min = columnOptional(s, 3);
-        row.figures.avg = columnOptional(s, 4);
-        row.figures.max = columnOptional(s, 5);
-        row.figures.p50 = columnOptional(s, 6);
-        row.figures.p90 = columnOptional(s, 7);
-        row.figures.jitter = columnOptional(s, 8);
+        row.figures.sent = select.columnInt64(1);
+        row.figures.lost = select.columnInt64(2);
+        row.figures.min = select.columnOptional(3);
+        row.figures.avg = select.columnOptional(4);
+        row.figures.max = select.columnOptional(5);
+        row.figures.p50 = select.columnOptional(6);
+        row.figures.p90 = select.columnOptional(7);
+        row.figures.jitter = select.columnOptional(8);
         out.push_back(row);
     }
     return out;

@@ -1,6 +1,6 @@
 // HistoryStore: the `history` and `history_open` tables, on a connection of
 // the history's own. Its writes run in transactions on that connection
-// (HistoryTransaction), so no log row (written by the log writer on its own
+// (SqliteTransaction, immediate), so no log row (written by the log writer on its own
 // connection) can ever join one: a write that fails is rolled back alone
 // and no log row with it. A log transaction that meets such a transaction's
 // write lock waits for it, inside SQLite and then by retrying
@@ -49,8 +49,9 @@ public:
     void close() { db_.close(); }
     bool isOpen() const { return db_.isOpen(); }
 
-    // Each of these runs inside a HistoryTransaction the caller holds; false
-    // on any failure (the transaction is then to be rolled back).
+    // Each of these runs inside an immediate SqliteTransaction the caller
+    // holds on database(); false on any failure (the transaction is then
+    // to be rolled back).
     // Writes closed periods' rows, merged into rows of the same period
     // already in the file, and drops their kept open states.
     bool writeRows(const std::vector<PeriodRow>& rows);
@@ -77,21 +78,4 @@ private:
     SqliteDB db_;
     std::vector<std::int32_t> pruneTurn_;  // the hosts of the pruning turn under way
     std::size_t pruneCursor_ = 0;          // the next of them to prune
-};
-
-// A write transaction on a store's connection (BEGIN IMMEDIATE: the write
-// lock at once, so it never fails half way for a lock after having read),
-// rolled back unless committed.
-class HistoryTransaction {
-public:
-    explicit HistoryTransaction(HistoryStore& store);
-    ~HistoryTransaction();
-    HistoryTransaction(const HistoryTransaction&) = delete;
-    HistoryTransaction& operator=(const HistoryTransaction&) = delete;
-    bool begun() const { return begun_; }
-    bool commit();
-
-private:
-    sqlite3* db_;
-    bool begun_ = false;
 };

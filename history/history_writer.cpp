@@ -9,17 +9,16 @@
 #include <optional>
 #include <utility>
 
-#include "runtime/thread.h"
+#include "runtime/writer_thread.h"
+#include "store/sqlite_transaction.h"
 
-struct HistoryWriter::Shared {
+struct HistoryWriter::Shared : WriterThread {
     explicit Shared(std::size_t maxRows) : maxBacklogRows(maxRows) {}
 
     const std::size_t maxBacklogRows;
     HistoryStore store;  // the writer thread's alone once it runs
 
-    mutable std::mutex mutex;
-    std::condition_variable wake;   // a hand-over came, or the end is asked
-    std::condition_variable tried;  // a round of writes ended
+    // `tried`: a round of writes ended.
     // Under `mutex`:
     std::vector<PeriodRow> backlog;   // oldest first
     std::vector<PeriodRow> inFlight;  // the transaction being written; the writer alone changes it
@@ -29,19 +28,25 @@ struct HistoryWriter::Shared {
     UtcSeconds now = 0;
     std::uint64_t handed = 0, done = 0;  // batches handed over, batches a round has tried
     bool lastWritten = false;
-    bool ending = false;
-    ThreadHandle thread = 0;  // the owner's
+
+private:
+    bool hasWork() const override { return handed != done; }
+    void round() override;
+    void ended() override { store.close(); }
 };
 
 namespace {
 
 using Shared = HistoryWriter::Shared;
 
+// The write lock at once: a transaction never fails half way for a lock
+// after having read.
+constexpr SqliteTransaction::Lock kWriteLock = SqliteTransaction::Lock::immediate;
+
 // The pause between two transactions of a round, cut short by the end.
 void pauseBetweenTransactions(Shared& s, bool& first) {
     if (std::exchange(first, false)) return;
-    std::unique_lock<std::mutex> lock(s.mutex);
-    s.wake.wait_for(lock, std::chrono::milliseconds(kHistoryPauseBetweenTransactionsMs), [&s] { return s.ending; });
+    s.pause(kHistoryPauseBetweenTransactionsMs);
 }
 
 // The backlog, a transaction at a time. A transaction that fails puts its
@@ -57,7 +62,7 @@ bool writeBacklog(Shared& s, bool& first) {
             s.inFlight.assign(std::make_move_iterator(s.backlog.begin()), std::make_move_iterator(end));
             s.backlog.erase(s.backlog.begin(), end);
         }
-        HistoryTransaction transaction(s.store);
+        SqliteTransaction transaction(s.store.database(), kWriteLock);
         const bool written = transaction.begun() && s.store.writeRows(s.inFlight);
         {
             // The commit and the rows leaving the backlog are one step for
@@ -87,7 +92,7 @@ bool forgetHosts(Shared& s, bool& first) {
     }
     for (std::int32_t id : hosts) {
         pauseBetweenTransactions(s, first);
-        HistoryTransaction transaction(s.store);
+        SqliteTransaction transaction(s.store.database(), kWriteLock);
         if (!transaction.begun() || !s.store.forgetHost(id) || !transaction.commit()) return false;
         const std::lock_guard<std::mutex> lock(s.mutex);
         s.forgotten.erase(std::find(s.forgotten.begin(), s.forgotten.end(), id));
@@ -105,7 +110,7 @@ bool saveOpenStates(Shared& s, bool& first) {
     }
     if (!states) return true;
     pauseBetweenTransactions(s, first);
-    HistoryTransaction transaction(s.store);
+    SqliteTransaction transaction(s.store.database(), kWriteLock);
     if (transaction.begun() && s.store.saveOpenStates(*states) && transaction.commit()) return true;
     const std::lock_guard<std::mutex> lock(s.mutex);
     if (!s.openStates) s.openStates = std::move(states);  // unless newer ones came meanwhile
@@ -121,7 +126,7 @@ bool prune(Shared& s, bool& first) {
         now = s.now;
     }
     pauseBetweenTransactions(s, first);
-    HistoryTransaction transaction(s.store);
+    SqliteTransaction transaction(s.store.database(), kWriteLock);
     return transaction.begun() && s.store.pruneBatch(hosts, now) && transaction.commit();
 }
 
@@ -135,48 +140,32 @@ bool writeRound(Shared& s) {
     return written;
 }
 
-int writerThread(std::uintptr_t argument) {
-    const std::unique_ptr<std::shared_ptr<Shared>> held(reinterpret_cast<std::shared_ptr<Shared>*>(argument));
-    Shared& s = **held;
-    for (;;) {
-        std::uint64_t target = 0;
-        {
-            std::unique_lock<std::mutex> lock(s.mutex);
-            s.wake.wait(lock, [&s] { return s.ending || s.handed != s.done; });
-            if (s.handed == s.done) break;  // the end, with everything tried
-            target = s.handed;
-        }
-        const bool written = writeRound(s);
-        {
-            const std::lock_guard<std::mutex> lock(s.mutex);
-            s.done = target;
-            s.lastWritten = written && s.backlog.empty() && s.forgotten.empty() && !s.openStates;
-        }
-        s.tried.notify_all();
-    }
-    s.store.close();
-    return 0;
-}
-
 }  // namespace
+
+void HistoryWriter::Shared::round() {
+    std::uint64_t target = 0;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        target = handed;  // every batch handed over so far is in the backlog
+    }
+    const bool written = writeRound(*this);
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        done = target;
+        lastWritten = written && backlog.empty() && forgotten.empty() && !openStates;
+    }
+    tried.notify_all();
+}
 
 HistoryWriter::HistoryWriter(std::size_t maxBacklogRows) : shared_(std::make_shared<Shared>(maxBacklogRows)) {}
 
 HistoryWriter::~HistoryWriter() {
-    if (!started_) return;
-    {
-        const std::lock_guard<std::mutex> lock(shared_->mutex);
-        shared_->ending = true;
-    }
-    shared_->wake.notify_all();
-    closeThreadHandle(shared_->thread);
+    if (started_) shared_->release();
 }
 
 bool HistoryWriter::start(const Text& path) {
     if (started_ || !shared_->store.open(path)) return false;
-    auto* held = new std::shared_ptr<Shared>(shared_);
-    if (!startThread(writerThread, reinterpret_cast<std::uintptr_t>(held), &shared_->thread)) {
-        delete held;
+    if (!WriterThread::start(shared_)) {
         shared_->store.close();
         return false;
     }
@@ -208,19 +197,13 @@ void HistoryWriter::handOver(HistoryBatch batch) {
         s.now = batch.now;
         ++s.handed;
     }
-    shared_->wake.notify_one();
+    shared_->wake();
 }
 
 bool HistoryWriter::finish(HistoryBatch last, int timeoutMs) {
     handOver(std::move(last));
     if (!started_) return false;
-    {
-        const std::lock_guard<std::mutex> lock(shared_->mutex);
-        shared_->ending = true;
-    }
-    shared_->wake.notify_one();
-    const bool ended = waitThread(shared_->thread, timeoutMs);
-    closeThreadHandle(std::exchange(shared_->thread, 0));
+    const bool ended = shared_->finish(timeoutMs);
     started_ = false;
     const std::lock_guard<std::mutex> lock(shared_->mutex);
     return ended && shared_->done == shared_->handed && shared_->lastWritten;

@@ -13,11 +13,11 @@
 // Threads: the owner's thread (the user-interface thread) calls every
 // method. start() starts the writer thread; finish() (or the destructor,
 // which does not wait) asks it to end once the backlog has been tried once
-// more, through a condition the thread waits on: it never polls. The thread
-// alone uses the store it was started with, and closes it when it ends;
-// what the two threads share lives in a block both hold, so a writer that
-// outlives its owner (finish timed out at the program's end) uses no freed
-// memory.
+// more (runtime/writer_thread.h: it never polls, and the end cuts its
+// pauses short). The thread alone uses the store it was started with, and
+// closes it when it ends; what the two threads share lives in a block both
+// hold, so a writer that outlives its owner (finish timed out at the
+// program's end) uses no freed memory.
 #pragma once
 
 #include <cstddef>

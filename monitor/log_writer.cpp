@@ -6,43 +6,41 @@
 #include <deque>
 #include <iterator>
 #include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "monitor/log_write.h"
 #include "monitor/monitor_context.h"
 #include "runtime/lock_guard.h"
-#include "runtime/thread.h"
+#include "runtime/writer_thread.h"
 #include "store/sqlite_db.h"
+#include "store/sqlite_transaction.h"
 
-struct LogWriter::Shared {
+struct LogWriter::Shared : WriterThread {
     explicit Shared(std::size_t maxRows) : maxQueuedRows(maxRows) {}
 
     const std::size_t maxQueuedRows;
     SqliteDB db;  // the writer thread's alone once it runs
 
-    mutable std::mutex mutex;
-    std::condition_variable wake;   // a row came, or the end is asked
-    std::condition_variable tried;  // a transaction ended
+    // `tried`: a transaction ended.
     // Under `mutex`:
     std::deque<Text> queue;  // oldest first
     std::size_t inFlight = 0;  // rows of the transaction being written
     std::uint64_t added = 0;
     Counts counts;
     bool taking = false;  // add() takes rows
-    bool ending = false;
-    ThreadHandle thread = 0;  // the owner's
+
+private:
+    bool hasWork() const override { return !queue.empty(); }
+    void round() override;
+    void ended() override { db.close(); }
+    std::chrono::steady_clock::time_point lastCheckpoint = std::chrono::steady_clock::now();  // the writer thread's
 };
 
 namespace {
 
 using Shared = LogWriter::Shared;
 using Clock = std::chrono::steady_clock;
-
-const char* const kBegin = "BEGIN IMMEDIATE";  // the file's write lock now, or busy now
-const char* const kCommit = "COMMIT";
-const char* const kRollback = "ROLLBACK";
 
 bool allTried(const Shared& s) { return s.counts.written + s.counts.failed + s.counts.dropped == s.added; }
 
@@ -72,15 +70,20 @@ Outcome writeTransaction(Shared& s) {
     if (rows.empty()) return Outcome::done;
     std::uint64_t written = 0, failed = 0;
     bool busy = false;
-    if (s.db.execute(kBegin, busy)) {
-        for (const Text& row : rows) ++(s.db.execute(row) ? written : failed);
-        if (!s.db.execute(kCommit, busy)) {
-            s.db.execute(kRollback);
-            written = 0;
-            failed = busy ? 0 : rows.size();
+    {
+        // The file's write lock now, or busy now; a commit that fails is
+        // rolled back as the block ends.
+        SqliteTransaction transaction(s.db, SqliteTransaction::Lock::immediate);
+        if (transaction.begun()) {
+            for (const Text& row : rows) ++(s.db.execute(row) ? written : failed);
+            if (!transaction.commit()) {
+                written = 0;
+                failed = transaction.busy() ? 0 : rows.size();
+            }
+        } else if (!transaction.busy()) {
+            failed = rows.size();
         }
-    } else if (!busy) {
-        failed = rows.size();
+        busy = transaction.busy();
     }
     const std::lock_guard<std::mutex> lock(s.mutex);
     s.inFlight = 0;
@@ -94,29 +97,17 @@ Outcome writeTransaction(Shared& s) {
     return Outcome::done;
 }
 
-int writerThread(std::uintptr_t argument) {
-    const std::unique_ptr<std::shared_ptr<Shared>> held(reinterpret_cast<std::shared_ptr<Shared>*>(argument));
-    Shared& s = **held;
-    Clock::time_point lastCheckpoint = Clock::now();
-    for (;;) {
-        {
-            std::unique_lock<std::mutex> lock(s.mutex);
-            s.wake.wait(lock, [&s] { return s.ending || !s.queue.empty(); });
-            if (s.queue.empty()) break;  // the end, with everything tried
-        }
-        const Outcome outcome = writeTransaction(s);
-        s.tried.notify_all();
-        if (Clock::now() - lastCheckpoint >= std::chrono::milliseconds(kLogCheckpointIntervalMs)) {
-            s.db.execute("PRAGMA wal_checkpoint(PASSIVE)");  // copies what it can, waits for no one
-            lastCheckpoint = Clock::now();
-        }
-        if (outcome == Outcome::busy) std::this_thread::sleep_for(std::chrono::milliseconds(kLogBusyRetryMs));
-    }
-    s.db.close();
-    return 0;
-}
-
 }  // namespace
+
+void LogWriter::Shared::round() {
+    const Outcome outcome = writeTransaction(*this);
+    tried.notify_all();
+    if (Clock::now() - lastCheckpoint >= std::chrono::milliseconds(kLogCheckpointIntervalMs)) {
+        db.execute("PRAGMA wal_checkpoint(PASSIVE)");  // copies what it can, waits for no one
+        lastCheckpoint = Clock::now();
+    }
+    if (outcome == Outcome::busy) pause(kLogBusyRetryMs);  // at the end, tried again at once
+}
 
 LogWriter::LogWriter(std::size_t maxQueuedRows) : shared_(std::make_shared<Shared>(maxQueuedRows)) {}
 
@@ -125,10 +116,8 @@ LogWriter::~LogWriter() {
     {
         const std::lock_guard<std::mutex> lock(shared_->mutex);
         shared_->taking = false;
-        shared_->ending = true;
     }
-    shared_->wake.notify_all();
-    closeThreadHandle(shared_->thread);
+    shared_->release();
 }
 
 bool LogWriter::start(const Text& path) {
@@ -140,9 +129,7 @@ bool LogWriter::start(const Text& path) {
         s.db.close();
         return false;
     }
-    auto* held = new std::shared_ptr<Shared>(shared_);
-    if (!startThread(writerThread, reinterpret_cast<std::uintptr_t>(held), &s.thread)) {
-        delete held;
+    if (!WriterThread::start(shared_)) {
         s.db.close();
         return false;
     }
@@ -163,7 +150,7 @@ bool LogWriter::add(Text insertSql) {
         ++s.added;
         trimQueue(s);
     }
-    s.wake.notify_one();
+    s.wake();
     return true;
 }
 
@@ -183,11 +170,8 @@ bool LogWriter::finish(int timeoutMs) {
     {
         const std::lock_guard<std::mutex> lock(s.mutex);
         s.taking = false;
-        s.ending = true;
     }
-    s.wake.notify_one();
-    const bool ended = waitThread(s.thread, timeoutMs);
-    closeThreadHandle(std::exchange(s.thread, 0));
+    const bool ended = s.finish(timeoutMs);
     started_ = false;
     const std::lock_guard<std::mutex> lock(s.mutex);
     return ended && allTried(s);

@@ -26,6 +26,9 @@
 // at most once a second, outside the log lock, not by a commit: the copy
 // takes long, and the commit that ran it would hold the log lock meanwhile.
 //
+// The thread is a WriterThread (runtime/writer_thread.h): at the end its
+// pause before a busy file's next try is cut short.
+//
 // Threads: add() from any thread; the rest from the owner's thread (the
 // user-interface thread), dropQueued() under the log lock. What the two
 // threads share lives in a block both hold, so a writer that outlives its

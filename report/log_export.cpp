@@ -1,7 +1,5 @@
 #include "report/log_export.h"
 
-#include <sqlite3.h>
-
 #include <string_view>
 
 #include "report/csv.h"
@@ -10,6 +8,7 @@
 #include "store/log_type_text.h"
 #include "store/sqlite_db.h"
 #include "store/sqlite_statement.h"
+#include "store/sqlite_transaction.h"
 #include "store/statements.h"
 
 namespace {
@@ -37,28 +36,6 @@ std::string_view typeText(int type) {
     return type == kLogTypeHighLatency ? highLatency : timeout;
 }
 
-std::string_view columnText(sqlite3_stmt* stmt, int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)))
-                : std::string_view();
-}
-
-// A read transaction held for the whole export: count and rows agree.
-class ReadTransaction {
-public:
-    explicit ReadTransaction(SqliteDB& db) : db_(db), open_(db.execute("BEGIN;")) {}
-    ~ReadTransaction() {
-        if (open_) db_.execute("COMMIT;");
-    }
-    ReadTransaction(const ReadTransaction&) = delete;
-    ReadTransaction& operator=(const ReadTransaction&) = delete;
-    bool open() const { return open_; }
-
-private:
-    SqliteDB& db_;
-    bool open_;
-};
-
 long long countRows(SqliteDB& db, const Text& condition) {
     return QueryNumber(db.connection(), gbkToUtf8(LogExportCountSql(condition))).value_or(-1);
 }
@@ -67,9 +44,9 @@ bool holdsMuchOfTheLog(SqliteDB& db, long long rows) {
     return rows * kWalkTableShare >= QueryNumber(db.connection(), gbkToUtf8(LogIdSpanSql())).value_or(0);
 }
 
-void appendRow(std::string& out, sqlite3_stmt* stmt) {
-    AppendLogExportRow(out, columnText(stmt, kDate), columnText(stmt, kName), columnText(stmt, kIp),
-                       sqlite3_column_int64(stmt, kTime), sqlite3_column_int(stmt, kType));
+void appendRow(std::string& out, const SqliteStatement& stmt) {
+    AppendLogExportRow(out, stmt.columnTextView(kDate), stmt.columnTextView(kName), stmt.columnTextView(kIp),
+                       stmt.columnInt64(kTime), stmt.columnInt(kType));
 }
 
 // Writes the rows of `stmt` to `file` in steps; `status` follows them.
@@ -77,16 +54,17 @@ LogExportOutcome writeRows(SqliteStatement& stmt, OutputFile& file, LogExportSta
     std::string lines;
     for (;;) {
         lines.clear();
-        int rows = 0, rc = SQLITE_ROW;
-        while (rows < kLogExportStepRows && (rc = stmt.step()) == SQLITE_ROW) {
-            appendRow(lines, stmt.get());
+        int rows = 0;
+        bool more = true;
+        while (rows < kLogExportStepRows && (more = stmt.next())) {
+            appendRow(lines, stmt);
             ++rows;
         }
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return LogExportOutcome::readFailed;
+        if (!more && !stmt.done()) return LogExportOutcome::readFailed;
         if (!file.write(lines)) return LogExportOutcome::writeFailed;
         status.rowsWritten += rows;
         if (status.afterStep) status.afterStep();
-        if (rc == SQLITE_DONE) return LogExportOutcome::written;
+        if (!more) return LogExportOutcome::written;
         if (status.cancel) return LogExportOutcome::cancelled;
     }
 }
@@ -118,8 +96,10 @@ LogExportOutcome ExportLog(const LogExportRequest& request, LogExportStatus& sta
     SqliteDB db;
     if (!db.open(request.databasePath) || !db.setBusyTimeout(kExportBusyTimeoutMs))
         return LogExportOutcome::readFailed;
-    const ReadTransaction snapshot(db);
-    const long long total = snapshot.open() ? countRows(db, request.condition) : -1;
+    // A read transaction held for the whole export: count and rows agree.
+    // It changes nothing: its end by rollback is its end.
+    const SqliteTransaction snapshot(db);
+    const long long total = snapshot.begun() ? countRows(db, request.condition) : -1;
     if (total < 0) return LogExportOutcome::readFailed;
     status.rowsTotal = total;
     if (total == 0) return LogExportOutcome::empty;
@@ -127,7 +107,7 @@ LogExportOutcome ExportLog(const LogExportRequest& request, LogExportStatus& sta
 
     SqliteStatement rows;
     const bool walkTable = holdsMuchOfTheLog(db, total);
-    if (!rows.prepare(db.connection(), gbkToUtf8(LogExportSql(request.condition, walkTable))))
+    if (!rows.prepare(db, gbkToUtf8(LogExportSql(request.condition, walkTable))))
         return LogExportOutcome::readFailed;
     OutputFile file;
     if (!file.open(request.outputPath) || !file.write(LogExportHeader())) return LogExportOutcome::writeFailed;

@@ -40,7 +40,7 @@ std::string reportOutagesCsv(const ReportFigures& r) {
     out += CsvLine({u8"主机", u8"地址", u8"类型", u8"开始", u8"结束", u8"时长(秒)", u8"最高延迟(ms)", u8"说明"});
     for (const ReportOutage& o : r.outageList)
         out += CsvLine({o.name, o.address, outageKindText(o.kind), dateTimeText(o.start), dateTimeText(o.end),
-                        std::to_string(o.duration()), o.kind == kOutageDown ? std::string() : std::to_string(o.worst),
+                        std::to_string(o.duration()), o.kind == OutageKind::down ? std::string() : std::to_string(o.worst),
                         cutNote(o)});
     return out;
 }

@@ -75,7 +75,7 @@ private:
     void addOutages(const std::vector<ReportOutage>& outages) {
         for (const ReportOutage& o : outages) {
             if (o.worst > 0) f_.worstMs = std::max(f_.worstMs.value_or(0), o.worst);
-            if (o.kind != kOutageDown) {
+            if (o.kind != OutageKind::down) {
                 ++f_.highLatency;
                 continue;
             }
@@ -116,7 +116,7 @@ private:
             d.start = std::max(day, r_.from);
             d.end = std::min(day + kSecondsPerDay, end());
             for (const ReportOutage& o : outages)
-                if (o.kind == kOutageDown) d.downtime += overlap(o.start, o.end, d.start, d.end);
+                if (o.kind == OutageKind::down) d.downtime += overlap(o.start, o.end, d.start, d.end);
             const auto h = history_.find(day);
             if (h != history_.end()) {
                 d.fromHistory = true;

@@ -19,12 +19,10 @@
 #include <vector>
 
 #include "history/utc_text.h"
+#include "store/outage_table.h"
 
 using LocalSeconds = std::int64_t;
 
-// Kinds of outage rows, as the alerts write them.
-inline constexpr int kOutageDown = 1;
-inline constexpr int kOutageHighLatency = 2;
 
 struct ReportHost {
     std::int32_t id = 0;
@@ -45,7 +43,7 @@ struct ReportPeriod {
 struct ReportOutageRow {
     std::int32_t hostId = 0;
     std::string name, address;  // UTF-8, as the row names the host
-    int kind = kOutageDown;
+    OutageKind kind = OutageKind::down;
     LocalSeconds start = 0;
     std::optional<LocalSeconds> end;
     int worst = 0;  // ms; 0 for a down episode
@@ -66,7 +64,7 @@ struct ReportInput {
 struct ReportOutage {
     std::int32_t hostId = 0;
     std::string name, address;
-    int kind = kOutageDown;
+    OutageKind kind = OutageKind::down;
     LocalSeconds start = 0, end = 0;  // as cut
     bool startsBefore = false;        // began before the range
     bool lasting = false;             // still open when the report was made

@@ -102,7 +102,7 @@ std::string outageTable(const ReportFigures& r) {
     std::string out = u8"<table><thead><tr><th>主机</th><th>类型</th><th>开始</th><th>结束</th>"
                       u8"<th>时长</th><th>最高延迟</th></tr></thead><tbody>";
     for (const ReportOutage& o : r.outageList) {
-        const bool down = o.kind == kOutageDown;
+        const bool down = o.kind == OutageKind::down;
         std::string start = escapeHtml(dateTimeText(o.start));
         if (o.startsBefore) start += u8"<span class=\"cut\">（此前已开始）</span>";
         std::string end = escapeHtml(dateTimeText(o.end));

@@ -1,51 +1,29 @@
 #include "report/report_reader.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 
 #include "history/history_store.h"
-#include "store/sqlite_statement.h"
+#include "store/outage_table.h"
 
 namespace {
 
-// Date texts of the same form compare in time order; an open row's end is
-// empty (or NULL in a file another tool touched).
-const char* const kSelectOutages =
-    "SELECT name, ip, kind, start, end, worst FROM outage"
-    " WHERE list_id = ?1 AND start < ?2 AND (end = '' OR end IS NULL OR end > ?3)";
-
-std::string columnText(sqlite3_stmt* stmt, int column) {
-    const unsigned char* text = sqlite3_column_text(stmt, column);
-    return text ? reinterpret_cast<const char*>(text) : "";
-}
-
-void bindText(sqlite3_stmt* stmt, int index, const std::string& text) {
-    sqlite3_bind_text(stmt, index, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-}
-
-bool readOutages(sqlite3* db, const ReportRequest& r, const ReportHost& host, ReportInput& input) {
-    SqliteStatement select;
-    if (!select.prepare(db, kSelectOutages)) return false;
-    sqlite3_stmt* s = select.get();
-    sqlite3_bind_int(s, 1, host.id);
-    bindText(s, 2, utcText(r.to));
-    bindText(s, 3, utcText(r.from));
-    int rc;
-    while ((rc = select.step()) == SQLITE_ROW) {
-        const std::optional<LocalSeconds> start = utcFromText(columnText(s, 3));
+bool readOutages(SqliteDB& db, const ReportRequest& r, const ReportHost& host, ReportInput& input) {
+    std::vector<StoredOutage> stored;
+    if (!ReadOutages(db, host.id, utcText(r.from), utcText(r.to), stored)) return false;
+    for (StoredOutage& o : stored) {
+        const std::optional<LocalSeconds> start = utcFromText(o.start);
         if (!start) continue;  // not a date text: nothing to place it by
         ReportOutageRow row;
         row.hostId = host.id;
-        row.name = columnText(s, 0);
-        row.address = columnText(s, 1);
-        row.kind = sqlite3_column_int(s, 2);
+        row.name = std::move(o.name);
+        row.address = std::move(o.address);
+        row.kind = o.kind;
         row.start = *start;
-        row.end = utcFromText(columnText(s, 4));
-        row.worst = sqlite3_column_int(s, 5);
+        row.end = utcFromText(o.end);
+        row.worst = o.worst;
         input.outages.push_back(row);
     }
-    return rc == SQLITE_DONE;
+    return true;
 }
 
 void readPeriods(HistoryStore& store, const ReportRequest& r, const LocalClock& clock, const ReportHost& host,
@@ -72,9 +50,8 @@ bool readReportInput(const Text& databasePath, const ReportRequest& request, con
                      ReportInput& input) {
     HistoryStore store;
     if (!store.open(databasePath)) return false;
-    sqlite3* db = store.database().connection();
     for (const ReportHost& host : request.hosts) {
-        if (!readOutages(db, request, host, input)) return false;
+        if (!readOutages(store.database(), request, host, input)) return false;
         readPeriods(store, request, clock, host, input);
     }
     return true;

@@ -50,4 +50,16 @@ std::string latencyText(const std::optional<int>& ms) {
 
 std::string dateTimeText(LocalSeconds t) { return utcText(t); }
 
-std::string outageKindText(int kind) { return kind == kOutageHighLatency ? u8"延迟过高" : u8"中断"; }
+std::string outageKindText(OutageKind kind) {
+    struct KindLabel {
+        OutageKind kind;
+        const char* label;
+    };
+    static const KindLabel kLabels[] = {
+        {OutageKind::down, u8"中断"},
+        {OutageKind::highLatency, u8"延迟过高"},
+    };
+    for (const KindLabel& k : kLabels)
+        if (k.kind == kind) return k.label;
+    return std::to_string(static_cast<int>(kind));
+}

@@ -24,5 +24,6 @@ std::string durationText(LocalSeconds seconds);
 std::string latencyText(const std::optional<int>& ms);
 // "yyyy-MM-dd HH:mm:ss", the database's date text.
 std::string dateTimeText(LocalSeconds t);
-// "中断" or "延迟过高".
-std::string outageKindText(int kind);
+// "中断", "延迟过高"; a kind this program does not know as its number, never
+// as another kind's label.
+std::string outageKindText(OutageKind kind);

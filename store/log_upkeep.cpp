@@ -1,7 +1,5 @@
 #include "store/log_upkeep.h"
 
-#include <sqlite3.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -62,7 +60,7 @@ bool LogStatisticsStale(SqliteDB& db) {
 bool KeepLogIndexesCurrent(const Text& path) {
     SqliteDB db;
     if (!db.open(path)) return false;
-    sqlite3_busy_timeout(db.connection(), kUpkeepBusyTimeoutMs);
+    db.setBusyTimeout(kUpkeepBusyTimeoutMs);
     bool ok = CreateDeferredSchema(db);
     if (LogStatisticsStale(db)) ok = analyseLog(db) && ok;
     return db.close() && ok;

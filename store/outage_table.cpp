@@ -1,7 +1,5 @@
 #include "store/outage_table.h"
 
-#include <sqlite3.h>
-
 #include "runtime/codepage.h"
 #include "store/sqlite_db.h"
 #include "store/sqlite_statement.h"
@@ -12,39 +10,54 @@ const char* const kInsert =
     "INSERT INTO outage (list_id, name, ip, kind, start, end, worst) VALUES (?, ?, ?, ?, ?, '', 0)";
 const char* const kClose = "UPDATE outage SET end = ?, worst = ? WHERE id = ?";
 const char* const kCloseOpen = "UPDATE outage SET end = ? WHERE end = '' OR end IS NULL";
+// An open row's end is empty (or NULL in a file another tool touched).
+const char* const kSelectOfHost =
+    "SELECT name, ip, kind, start, end, worst FROM outage"
+    " WHERE list_id = ?1 AND start < ?2 AND (end = '' OR end IS NULL OR end > ?3)";
 
-void bindText(SqliteStatement& stmt, int index, const Text& gbk) {
-    const std::string utf8 = gbkToUtf8(gbk);
-    sqlite3_bind_text(stmt.get(), index, utf8.c_str(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
-}
+void bindText(SqliteStatement& stmt, int index, const Text& gbk) { stmt.bindText(index, gbkToUtf8(gbk)); }
 
 }  // namespace
 
 std::int64_t OpenOutage(SqliteDB& db, const OutageStart& e) {
     SqliteStatement stmt;
     if (!db.isOpen() || !stmt.prepare(db.connection(), kInsert)) return 0;
-    sqlite3_bind_int(stmt.get(), 1, e.hostId);
+    stmt.bindInt(1, e.hostId);
     bindText(stmt, 2, e.name);
     bindText(stmt, 3, e.address);
-    sqlite3_bind_int(stmt.get(), 4, e.kind);
+    stmt.bindInt(4, static_cast<int>(e.kind));
     bindText(stmt, 5, e.start);
-    if (stmt.step() != SQLITE_DONE) return 0;
-    return sqlite3_last_insert_rowid(db.connection());
+    if (!stmt.run()) return 0;
+    return db.lastInsertRowId();
 }
 
 bool CloseOutage(SqliteDB& db, std::int64_t rowId, const Text& end, int worst) {
     SqliteStatement stmt;
     if (rowId <= 0 || !db.isOpen() || !stmt.prepare(db.connection(), kClose)) return false;
     bindText(stmt, 1, end);
-    sqlite3_bind_int(stmt.get(), 2, worst);
-    sqlite3_bind_int64(stmt.get(), 3, rowId);
-    return stmt.step() == SQLITE_DONE && sqlite3_changes(db.connection()) == 1;
+    stmt.bindInt(2, worst);
+    stmt.bindInt64(3, rowId);
+    return stmt.run() && db.changes() == 1;
 }
 
 int CloseOpenOutages(SqliteDB& db, const Text& end) {
     SqliteStatement stmt;
     if (!db.isOpen() || !stmt.prepare(db.connection(), kCloseOpen)) return 0;
     bindText(stmt, 1, end);
-    if (stmt.step() != SQLITE_DONE) return 0;
-    return sqlite3_changes(db.connection());
+    if (!stmt.run()) return 0;
+    return db.changes();
+}
+
+bool ReadOutages(SqliteDB& db, std::int32_t hostId, const std::string& from, const std::string& to,
+                 std::vector<StoredOutage>& out) {
+    SqliteStatement select;
+    if (!select.prepare(db, kSelectOfHost)) return false;
+    select.bindInt(1, hostId);
+    select.bindText(2, to);
+    select.bindText(3, from);
+    while (select.next()) {
+        out.push_back({select.columnText(0), select.columnText(1), static_cast<OutageKind>(select.columnInt(2)),
+                       select.columnText(3), select.columnText(4), select.columnInt(5)});
+    }
+    return select.done();
 }

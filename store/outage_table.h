@@ -1,8 +1,10 @@
 // Table `outage`: one row per down or high-latency episode of a host, with
 // its start and end as date texts (`end` empty while it lasts). Every value
-// is bound; each call is one statement of its own (autocommit).
+// is bound; each call is one statement of its own (autocommit). Every
+// statement on the table is here.
 //
-// Threads: the user-interface thread. Callers hold the log lock around
+// Threads: the user-interface thread for the writes; ReadOutages on any
+// thread, with a connection of that thread's own. Writers hold the log lock around
 // these calls: no log row is written meanwhile (the log writer's
 // transaction, or a task writing its own row on this connection), so no log
 // row comes between an INSERT here and the row id read after it, and no
@@ -10,16 +12,26 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "runtime/text.h"
 
 class SqliteDB;
 
+// What an episode was, as stored in `outage.kind`. A file may hold a kind
+// this program does not know (written by a newer one): readers keep its
+// number.
+enum class OutageKind : int {
+    down = 1,         // no answer
+    highLatency = 2,  // answers above the host's threshold
+};
+
 struct OutageStart {
     std::int32_t hostId = 0;  // list_id
     Text name;                // GBK, as the program holds it
     Text address;
-    int kind = 0;             // 1 down, 2 high latency
+    OutageKind kind = OutageKind::down;
     Text start;               // date text
 };
 
@@ -29,3 +41,20 @@ std::int64_t OpenOutage(SqliteDB& db, const OutageStart& episode);
 bool CloseOutage(SqliteDB& db, std::int64_t rowId, const Text& end, int worst);
 // Rows left open by a program that did not end in order get `end`; how many.
 int CloseOpenOutages(SqliteDB& db, const Text& end);
+
+// One stored row as the file holds it: texts UTF-8, dates as date texts,
+// `end` empty while the episode lasts.
+struct StoredOutage {
+    std::string name;
+    std::string address;
+    OutageKind kind = OutageKind::down;
+    std::string start;
+    std::string end;
+    int worst = 0;
+};
+
+// The rows of one host that touch the range: begun before `to` and not
+// ended by `from` (date texts of the same form, which compare in time
+// order). Appends to `out`; false when the table cannot be read.
+bool ReadOutages(SqliteDB& db, std::int32_t hostId, const std::string& from, const std::string& to,
+                 std::vector<StoredOutage>& out);

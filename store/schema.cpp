@@ -1,7 +1,5 @@
 #include "store/schema.h"
 
-#include <sqlite3.h>
-
 #include <iterator>
 #include <set>
 #include <string>
@@ -61,12 +59,9 @@ const SchemaObject kObjects[] = {
 bool existingNames(SqliteDB& db, std::set<std::string>& names) {
     SqliteStatement stmt;
     if (!stmt.prepare(db.connection(), "SELECT name FROM sqlite_master")) return false;
-    int rc;
-    while ((rc = stmt.step()) == SQLITE_ROW) {
-        const unsigned char* name = sqlite3_column_text(stmt.get(), 0);
-        if (name) names.insert(reinterpret_cast<const char*>(name));
-    }
-    return rc == SQLITE_DONE;
+    while (stmt.next())
+        if (!stmt.isNull(0)) names.insert(stmt.columnText(0));
+    return stmt.done();
 }
 
 // Whether `table` holds more than kDeferIndexRows rows; reads at most one

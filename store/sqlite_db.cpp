@@ -78,6 +78,11 @@ std::int64_t SqliteDB::lastInsertRowId() {
     return db_ ? sqlite3_last_insert_rowid(db_) : 0;
 }
 
+int SqliteDB::changes() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return db_ ? sqlite3_changes(db_) : 0;
+}
+
 bool SqliteDB::setBusyTimeout(int ms) {
     std::lock_guard<std::mutex> lock(mutex_);
     return db_ && sqlite3_busy_timeout(db_, ms) == SQLITE_OK;

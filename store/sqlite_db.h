@@ -43,6 +43,9 @@ public:
     bool beginTransaction(const Text& name = Text());   // "BEGIN TRANSACTION %s"
     bool commitTransaction(const Text& name = Text());  // "COMMIT TRANSACTION %s"
     std::int64_t lastInsertRowId();                      // 0 when not open
+    // Rows the last finished INSERT, UPDATE or DELETE of the connection
+    // changed; 0 when not open.
+    int changes();
     // How long a statement waits for another connection's lock before it
     // fails busy (0: not at all). False when not open.
     bool setBusyTimeout(int ms);

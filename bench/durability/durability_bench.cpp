@@ -7,7 +7,6 @@
 //   qerno-durability-bench write FILE   (makes FILE when missing; runs until killed;
 //                                        prints "committed N handed M" lines)
 //   qerno-durability-bench check FILE   (prints "rows N integrity TEXT")
-#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdio>
@@ -19,6 +18,7 @@
 #include "store/date_text.h"
 #include "store/schema.h"
 #include "store/sqlite_db.h"
+#include "store/sqlite_statement.h"
 #include "store/statements.h"
 
 namespace {
@@ -55,15 +55,7 @@ int writeUntilKilled(const Text& path) {
     }
 }
 
-std::string firstText(SqliteDB& db, const char* sql) {
-    sqlite3_stmt* stmt = nullptr;
-    std::string out;
-    if (sqlite3_prepare_v2(db.connection(), sql, -1, &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_text(stmt, 0))
-        out = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    sqlite3_finalize(stmt);
-    return out;
-}
+std::string firstText(SqliteDB& db, const char* sql) { return QueryText(db.connection(), sql).value_or(""); }
 
 int check(const Text& path) {
     SqliteDB db;

@@ -6,7 +6,6 @@
 //   the longest step, which bounds how late a cancel is seen.
 // Usage: qerno-export-bench [DIR] [LOG_ROWS]   (files are made in DIR,
 // default the system's temporary directory, and removed afterwards).
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +19,8 @@
 #include "store/date_text.h"
 #include "store/schema.h"
 #include "store/sqlite_db.h"
+#include "store/sqlite_statement.h"
+#include "store/sqlite_transaction.h"
 #include "store/statements.h"
 
 namespace {
@@ -49,27 +50,24 @@ struct BenchFiles {
 // One row per second from 2016-01-01; names as users give them: Chinese,
 // and every 50th with a comma and quotes, so quoting is paid for too.
 bool fillLog(SqliteDB& db, int rows) {
-    sqlite3* c = db.connection();
-    sqlite3_stmt* stmt = nullptr;
-    if (!db.beginTransaction() ||
-        sqlite3_prepare_v2(c, "insert into record (name, ip, list_id, time, color, date, type) "
-                              "values (?1, '10.0.0.5', ?2, ?3, 255, ?4, ?5)",
-                           -1, &stmt, nullptr) != SQLITE_OK)
+    SqliteTransaction fill(db);
+    SqliteStatement insert;
+    if (!fill.begun() || !insert.prepare(db, "insert into record (name, ip, list_id, time, color, date, type) "
+                                             "values (?1, '10.0.0.5', ?2, ?3, 255, ?4, ?5)"))
         return false;
     const DateTime base = dateTimeFromCivil(CivilTime{2016, 1, 1, 0, 0, 0});
     for (int i = 0; i < rows; ++i) {
         const Text date = FormatDateTime(DateTime{base.value + i / 86400.0});
         const char* name = i % 50 == 0 ? "a,\"b\"" : u8"办公网关";
-        sqlite3_bind_text(stmt, 1, name, -1, SQLITE_STATIC);
-        sqlite3_bind_int(stmt, 2, i % 100);
-        sqlite3_bind_int(stmt, 3, 100 + i % 900);
-        sqlite3_bind_text(stmt, 4, date.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int(stmt, 5, i % 3 == 0 ? 4 : 3);
-        sqlite3_step(stmt);
-        sqlite3_reset(stmt);
+        insert.bindText(1, name);
+        insert.bindInt(2, i % 100);
+        insert.bindInt(3, 100 + i % 900);
+        insert.bindText(4, date.str());
+        insert.bindInt(5, i % 3 == 0 ? 4 : 3);
+        insert.run();
     }
-    sqlite3_finalize(stmt);
-    return db.commitTransaction();
+    insert.finalize();
+    return fill.commit();
 }
 
 void exportFigure(const BenchFiles& files, const char* what, const Text& condition, long long rows) {

@@ -11,7 +11,6 @@
 // Usage: qerno-history-bench [DIR]   (files are made in DIR and removed).
 #include "bench/history/history_bench.h"
 
-#include <sqlite3.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +24,8 @@
 
 #include "history/history_flush.h"
 #include "store/schema.h"
+#include "store/sqlite_statement.h"
+#include "store/sqlite_transaction.h"
 
 namespace {
 
@@ -168,12 +169,10 @@ void report(const char* name, double value, const char* unit, double target) {
 
 void generateYear(HistoryStore& store, int hosts, UtcSeconds now, UtcSeconds hourSpan) {
     SqliteDB& db = store.database();
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db.connection(),
-                       "INSERT INTO history (list_id, period, start, sent, lost, min, avg, max, p50, p90, jitter)"
-                       " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)",
-                       -1, &insert, nullptr);
-    db.execute("BEGIN");
+    SqliteStatement insert;
+    insert.prepare(db, "INSERT INTO history (list_id, period, start, sent, lost, min, avg, max, p50, p90, jitter)"
+                       " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+    SqliteTransaction year(db);
     for (int host = 1; host <= hosts; ++host) {
         for (std::size_t kind = 0; kind < kPeriodKinds; ++kind) {
             const int period = kPeriods[kind];
@@ -184,15 +183,14 @@ void generateYear(HistoryStore& store, int hosts, UtcSeconds now, UtcSeconds hou
                 const int values[] = {host, period, 0, period, static_cast<int>((t / period) % 50 == 0),
                                       base - 4, base, base + 30, base, base + 8, 3};
                 for (int i = 0; i < 11; ++i)
-                    if (i != 2) sqlite3_bind_int(insert, i + 1, values[i]);
-                sqlite3_bind_text(insert, 3, start.c_str(), -1, SQLITE_TRANSIENT);
-                sqlite3_step(insert);
-                sqlite3_reset(insert);
+                    if (i != 2) insert.bindInt(i + 1, values[i]);
+                insert.bindText(3, start);
+                insert.run();
             }
         }
     }
-    db.execute("COMMIT");
-    sqlite3_finalize(insert);
+    insert.finalize();
+    year.commit();
     // A store's connection leaves the copy back into the file to its owner:
     // reads through a year in the write-ahead log would be measured.
     store.checkpoint();

@@ -18,6 +18,7 @@
 #include "runtime/ui_post.h"
 #include "store/schema.h"
 #include "store/sqlite_db.h"
+#include "store/sqlite_transaction.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -123,15 +124,17 @@ int main(int argc, char** argv) {
     std::remove(path);
     SqliteDB db;
     if (!CreateDatabaseFile(path) || !db.open(path)) return 1;
-    db.execute("BEGIN");
-    for (int id = 1; id <= hosts; ++id) {
-        char sql[300];
-        std::snprintf(sql, sizeof sql,
-                      "INSERT INTO serverlist VALUES (%d, 'h%d', '127.%d.%d.%d', 30, 1, 100, 2, 200, 3,"
-                      " 500, 4, 1, 0, 0)", id, id, id / 65536, id / 256 % 256, id % 256);
-        db.execute(sql);
+    {
+        SqliteTransaction hostList(db);
+        for (int id = 1; id <= hosts; ++id) {
+            char sql[300];
+            std::snprintf(sql, sizeof sql,
+                          "INSERT INTO serverlist VALUES (%d, 'h%d', '127.%d.%d.%d', 30, 1, 100, 2, 200, 3,"
+                          " 500, 4, 1, 0, 0)", id, id, id / 65536, id / 256 % 256, id % 256);
+            db.execute(sql);
+        }
+        hostList.commit();
     }
-    db.execute("COMMIT");
 #ifdef _WIN32
     HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     const UiReceiver receiver = reinterpret_cast<UiReceiver>(window);

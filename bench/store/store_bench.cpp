@@ -7,7 +7,6 @@
 //   the start-up scan of serverlist for 100, 1,000 and 10,000 hosts.
 // Usage: qerno-store-bench [DIR] [LOG_ROWS]   (files are made in DIR, default
 // the system's temporary directory, and removed afterwards).
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -27,7 +26,9 @@
 #include "store/schema.h"
 #include "store/sqlite_dataset.h"
 #include "store/sqlite_db.h"
+#include "store/sqlite_statement.h"
 #include "store/sqlite_table.h"
+#include "store/sqlite_transaction.h"
 #include "store/statements.h"
 
 namespace {
@@ -130,24 +131,21 @@ void logWriterFigures(const std::string& dir) {
 // 1,000,000 log rows, one per second from 2016-01-01; every 1000th row is a
 // timeout (type 4, sparse), the rest abnormal latency (type 3, dense).
 bool fillLog(SqliteDB& db, int rows) {
-    sqlite3* c = db.connection();
-    sqlite3_stmt* stmt = nullptr;
-    if (!db.beginTransaction() ||
-        sqlite3_prepare_v2(c, "insert into record (name, ip, list_id, time, color, date, type) "
-                              "values ('host', '10.0.0.5', ?1, 250, 255, ?2, ?3)",
-                           -1, &stmt, nullptr) != SQLITE_OK)
+    SqliteTransaction fill(db);
+    SqliteStatement insert;
+    if (!fill.begun() || !insert.prepare(db, "insert into record (name, ip, list_id, time, color, date, type) "
+                                             "values ('host', '10.0.0.5', ?1, 250, 255, ?2, ?3)"))
         return false;
     const DateTime base = dateTimeFromCivil(CivilTime{2016, 1, 1, 0, 0, 0});
     for (int i = 0; i < rows; ++i) {
         const Text date = FormatDateTime(DateTime{base.value + i / 86400.0});
-        sqlite3_bind_int(stmt, 1, i % 100);
-        sqlite3_bind_text(stmt, 2, date.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int(stmt, 3, i % 1000 == 999 ? 4 : 3);
-        sqlite3_step(stmt);
-        sqlite3_reset(stmt);
+        insert.bindInt(1, i % 100);
+        insert.bindText(2, date.str());
+        insert.bindInt(3, i % 1000 == 999 ? 4 : 3);
+        insert.run();
     }
-    sqlite3_finalize(stmt);
-    return db.commitTransaction();
+    insert.finalize();
+    return fill.commit();
 }
 
 Text dateAfter(int seconds) {

@@ -24,6 +24,7 @@
 #include "store/settings_table.h"
 #include "store/sqlite_db.h"
 #include "tests/e2e/helper/driver.h"
+#include "tests/fixtures/temp_db.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/actions.h"
 #include "ui/main_window.h"
@@ -70,12 +71,7 @@ MenuSeen popUp(int menu) {
 class AlertActionsTest : public testing::Test {
 protected:
     void SetUp() override {
-        wchar_t dir[MAX_PATH] = {};
-        GetTempPathW(MAX_PATH, dir);
-        path_ = std::wstring(dir) + L"qerno-alerts-" + std::to_wstring(GetTickCount()) + L".db";
-        DeleteFileW(path_.c_str());
-        ASSERT_TRUE(CreateDatabaseFile(fromWide(path_.c_str())));
-        ASSERT_TRUE(db_.open(fromWide(path_.c_str())));
+        ASSERT_TRUE(openWithSchema(db_, file_));
         ASSERT_TRUE(CreateMissingSchema(db_));
         setAutostart(kAutostartValueName, false, {});  // nothing a crashed run left behind
         lock_ = createLock();
@@ -101,7 +97,6 @@ protected:
         setMonitorLogLock(0);
         deleteLock(lock_);
         db_.close();
-        DeleteFileW(path_.c_str());
     }
 
     SettingValues stored() {
@@ -132,7 +127,7 @@ protected:
     Program program_;  // and fresh program state
     SqliteDB db_;
     LockHandle lock_ = 0;
-    std::wstring path_;
+    TempDbFile file_;
 };
 
 TEST_F(AlertActionsTest, TrayMenuKeepsItsItemsAndPauseTurnsIntoResume) {

@@ -26,6 +26,7 @@
 #include "store/schema.h"
 #include "store/sqlite_db.h"
 #include "tests/e2e/helper/driver.h"
+#include "tests/fixtures/temp_db.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/actions.h"
 #include "ui/host_form.h"
@@ -47,12 +48,7 @@ const wchar_t kCsvTitle[] = L"\u5bfc\u51fa CSV";           // 导出 CSV
 class ReportDialogTest : public testing::Test {
 protected:
     void SetUp() override {
-        wchar_t dir[MAX_PATH] = {};
-        GetTempPathW(MAX_PATH, dir);
-        path_ = std::wstring(dir) + L"qerno-report-" + std::to_wstring(GetTickCount()) + L".db";
-        DeleteFileW(path_.c_str());
-        ASSERT_TRUE(CreateDatabaseFile(fromWide(path_.c_str())));
-        ASSERT_TRUE(db_.open(fromWide(path_.c_str())));
+        ASSERT_TRUE(openWithSchema(db_, file_));
         lock_ = createLock();
         setMonitorDatabase(&db_);
         setMonitorLogLock(lock_);
@@ -74,7 +70,6 @@ protected:
         setMonitorLogLock(0);
         deleteLock(lock_);
         db_.close();
-        DeleteFileW(path_.c_str());
     }
 
     void open(int item = MainWin::报告) {
@@ -145,7 +140,7 @@ protected:
     Program program_;  // and fresh program state
     SqliteDB db_;
     LockHandle lock_ = 0;
-    std::wstring path_;
+    TempDbFile file_;
 };
 
 TEST_F(ReportDialogTest, BothMenuItemsOpenItWithTheLastWeekAndEveryHost) {
@@ -290,7 +285,8 @@ TEST_F(ReportDialogTest, GenerateAndExportWriteWhereTheSaveDialogSays) {
     setDate(日期框_开始日期, "2024-03-10 00:00:00");
     setDate(日期框_结束日期, "2024-03-11 00:00:00");
     click(选择框_生成后打开);  // nothing is opened here
-    const std::wstring base = path_.substr(0, path_.size() - 3);  // the database's name less ".db"
+    const std::wstring path = toWide(file_.path());
+    const std::wstring base = path.substr(0, path.size() - 3);  // the database's name less ".db"
     auto save = [&](int button, const wchar_t* title, const std::wstring& target) {
         std::wstring offered;
         answerWhile(

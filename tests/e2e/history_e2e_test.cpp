@@ -11,7 +11,6 @@
 
 #include <windows.h>
 #include <commctrl.h>
-#include <sqlite3.h>
 
 #include <ctime>
 #include <functional>
@@ -21,6 +20,7 @@
 #include "store/schema.h"
 #include "tests/e2e/helper/driver.h"
 #include "tests/e2e/run_folder.h"
+#include "tests/fixtures/file_connection.h"
 
 namespace {
 
@@ -57,31 +57,9 @@ std::string utcText(long long t) {
 
 long long nowUtc() { return static_cast<long long>(std::time(nullptr)); }
 
-class Database {
-public:
-    explicit Database(const std::wstring& path) {
-        sqlite3_open_v2(e2e::utf8(path).c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
-        if (db_) sqlite3_busy_timeout(db_, 5000);
-    }
-    ~Database() { sqlite3_close(db_); }
-    Database(const Database&) = delete;
-    Database& operator=(const Database&) = delete;
-
-    bool exec(const std::string& sql) {
-        return db_ && sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    // The first column of the first row; -1 when there is none, -2 for NULL.
-    long long number(const std::string& sql) {
-        sqlite3_stmt* s = nullptr;
-        long long value = -1;
-        if (db_ && sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
-            value = sqlite3_column_type(s, 0) == SQLITE_NULL ? -2 : sqlite3_column_int64(s, 0);
-        sqlite3_finalize(s);
-        return value;
-    }
-
-private:
-    sqlite3* db_ = nullptr;
+// The program's file, as another program opens it.
+struct Database : FileConnection {
+    explicit Database(const std::wstring& path) : FileConnection(Text(e2e::utf8(path))) {}
 };
 
 class HistoryRun : public testing::Test {

@@ -8,7 +8,6 @@
 
 #include <windows.h>
 #include <commctrl.h>
-#include <sqlite3.h>
 
 #include <cstdio>
 #include <functional>
@@ -16,8 +15,10 @@
 #include <vector>
 
 #include "store/schema.h"
+#include "store/sqlite_statement.h"
 #include "tests/e2e/helper/driver.h"
 #include "tests/e2e/run_folder.h"
+#include "tests/fixtures/file_connection.h"
 
 namespace {
 
@@ -51,28 +52,9 @@ void waitUntil(const std::function<bool()>& done, int timeoutMs) {
 
 std::string utf8Path(const std::wstring& path) { return e2e::utf8(path); }
 
-class Database {
-public:
-    explicit Database(const std::wstring& path) {
-        sqlite3_open_v2(utf8Path(path).c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
-        if (db_) sqlite3_busy_timeout(db_, 5000);
-    }
-    ~Database() { sqlite3_close(db_); }
-    Database(const Database&) = delete;
-    Database& operator=(const Database&) = delete;
-
-    bool exec(const std::string& sql) { return db_ && sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; }
-    long long number(const std::string& sql) {
-        sqlite3_stmt* s = nullptr;
-        long long value = -1;
-        if (db_ && sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
-            value = sqlite3_column_int64(s, 0);
-        sqlite3_finalize(s);
-        return value;
-    }
-
-private:
-    sqlite3* db_ = nullptr;
+// The program's file, as another program opens it.
+struct Database : FileConnection {
+    explicit Database(const std::wstring& path) : FileConnection(Text(utf8Path(path))) {}
 };
 
 std::wstring makeDatabase(const RunFolder& folder, const std::vector<Host>& hosts) {
@@ -240,10 +222,10 @@ TEST_F(ProgramRun, MissingDatabaseIsCreatedAndTheListStartsEmpty) {
 TEST_F(ProgramRun, EarlierFileGainsTheMissingTablesAndKeepsItsHosts) {
     const std::wstring path = folder.path() + L"\\database.db";
     {
-        sqlite3* raw = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(utf8Path(path).c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(raw);
+        {
+            SqliteDB empty;  // an empty file, as an earlier program made it
+            ASSERT_TRUE(empty.open(Text(utf8Path(path)), true));
+        }
         Database db(path);
         ASSERT_TRUE(db.exec(SchemaObjects()[0].statement));
         ASSERT_TRUE(db.exec("INSERT INTO serverlist VALUES (4, 'old', '127.0.0.1', 0, 49152, 100, 49344, "
@@ -364,14 +346,8 @@ TEST_F(ProgramRun, ExitWhileManyTasksLogEndsCleanly) {
     }
     // The program closed its connection: the last close folds the WAL back.
     EXPECT_EQ(GetFileAttributesW((dbPath + L"-wal").c_str()), INVALID_FILE_ATTRIBUTES);
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(utf8Path(dbPath).c_str(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(raw, "PRAGMA integrity_check", -1, &s, nullptr);
-    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
-    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "ok");
-    sqlite3_finalize(s);
-    sqlite3_close(raw);
+    Database db(dbPath);
+    EXPECT_EQ(QueryText(db.database().connection(), "PRAGMA integrity_check").value_or("no row"), "ok");
 }
 
 }  // namespace

@@ -22,10 +22,10 @@ public:
     std::vector<Notice> notices;
     std::vector<TraySummary> trays;
 
-    void episodeOpened(std::int32_t id, const HostLabel&, EpisodeKind kind, const Instant& start) override {
+    void episodeOpened(std::int32_t id, const HostLabel&, OutageKind kind, const Instant& start) override {
         episodes.push_back("open " + std::to_string(id) + kindName(kind) + " @" + whole(start));
     }
-    void episodeClosed(std::int32_t id, EpisodeKind kind, const Instant& end, int worst) override {
+    void episodeClosed(std::int32_t id, OutageKind kind, const Instant& end, int worst) override {
         episodes.push_back("close " + std::to_string(id) + kindName(kind) + " @" + whole(end) +
                            (worst ? " worst " + std::to_string(worst) : ""));
     }
@@ -39,6 +39,6 @@ public:
     }
 
 private:
-    static std::string kindName(EpisodeKind k) { return k == EpisodeKind::down ? " down" : " high"; }
+    static std::string kindName(OutageKind k) { return k == OutageKind::down ? " down" : " high"; }
     static std::string whole(const Instant& at) { return std::to_string(static_cast<long>(at.seconds)); }
 };

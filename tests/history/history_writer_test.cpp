@@ -12,7 +12,7 @@
 #include "monitor/log_write.h"
 #include "runtime/lock.h"
 #include "store/sqlite_db.h"
-#include "tests/store/temp_db.h"
+#include "tests/fixtures/temp_db.h"
 
 namespace {
 

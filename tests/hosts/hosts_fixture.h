@@ -27,6 +27,7 @@
 #include "store/sqlite_dataset.h"
 #include "store/sqlite_db.h"
 #include "tests/e2e/helper/driver.h"
+#include "tests/fixtures/temp_db.h"
 #include "tests/hosts/int_query.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/actions.h"
@@ -84,12 +85,7 @@ inline SqliteDB& testDatabase() {
 class HostsTest : public testing::Test {
 protected:
     void SetUp() override {
-        wchar_t dir[MAX_PATH] = {};
-        GetTempPathW(MAX_PATH, dir);
-        path_ = std::wstring(dir) + L"qerno-hosts-" + std::to_wstring(GetTickCount()) + L".db";
-        DeleteFileW(path_.c_str());
-        ASSERT_TRUE(CreateDatabaseFile(fromWide(path_.c_str())));
-        ASSERT_TRUE(db().open(fromWide(path_.c_str())));
+        ASSERT_TRUE(openWithSchema(db(), file_));
         lock_ = createLock();
         setMonitorDatabase(&db());
         setMonitorLogLock(lock_);
@@ -115,7 +111,6 @@ protected:
         leaveLock(lock_);
         deleteLock(lock_);
         db().close();
-        DeleteFileW(path_.c_str());
         uiActions().statusReport = nullptr;
     }
 
@@ -139,7 +134,7 @@ protected:
     }
 
 private:
-    std::wstring path_;
+    TempDbFile file_;
     LockHandle lock_ = 0;
     std::map<int, int> reports_;
 };

@@ -10,7 +10,7 @@
 #include "runtime/datetime.h"
 #include "store/date_text.h"
 #include "store/sqlite_db.h"
-#include "../store/temp_db.h"
+#include "tests/fixtures/temp_db.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "store/schema.h"
 #include "store/sqlite_db.h"
-#include "../store/temp_db.h"
+#include "tests/fixtures/temp_db.h"
 
 namespace {
 

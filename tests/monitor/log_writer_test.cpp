@@ -18,7 +18,7 @@
 #include "runtime/lock_guard.h"
 #include "store/sqlite_db.h"
 #include "store/statements.h"
-#include "../store/temp_db.h"
+#include "tests/fixtures/temp_db.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "store/statements.h"
 #include "tests/monitor/memory_host_list.h"
 #include "tests/monitor/test_receiver.h"
-#include "tests/store/temp_db.h"
+#include "tests/fixtures/temp_db.h"
 
 namespace {
 

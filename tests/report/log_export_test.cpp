@@ -3,7 +3,6 @@
 // spreadsheet, and that an empty result, a cancel or a failure leaves no file.
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
 
 #include <cstdio>
 #include <fstream>
@@ -11,9 +10,10 @@
 
 #include "report/log_export.h"
 #include "store/sqlite_db.h"
+#include "store/sqlite_statement.h"
 #include "store/statements.h"
 #include "tests/report/csv_reader.h"
-#include "tests/store/temp_db.h"
+#include "tests/fixtures/temp_db.h"
 
 namespace {
 
@@ -59,22 +59,17 @@ protected:
     void TearDown() override { std::remove((out.path().str() + ".part").c_str()); }
 
     void insertFixture() {
-        sqlite3_stmt* stmt = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(db.connection(),
-                                     "INSERT INTO record (name, ip, list_id, time, color, date, type) "
-                                     "VALUES (?, ?, 1, ?, 255, ?, ?)",
-                                     -1, &stmt, nullptr),
-                  SQLITE_OK);
+        SqliteStatement insert;
+        ASSERT_TRUE(insert.prepare(db, "INSERT INTO record (name, ip, list_id, time, color, date, type) "
+                                       "VALUES (?, ?, 1, ?, 255, ?, ?)"));
         for (const LogRow& r : kRows) {
-            sqlite3_bind_text(stmt, 1, r.name, -1, SQLITE_STATIC);
-            sqlite3_bind_text(stmt, 2, r.ip, -1, SQLITE_STATIC);
-            sqlite3_bind_int(stmt, 3, r.time);
-            sqlite3_bind_text(stmt, 4, r.date, -1, SQLITE_STATIC);
-            sqlite3_bind_int(stmt, 5, r.type);
-            EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE);
-            sqlite3_reset(stmt);
+            insert.bindText(1, r.name);
+            insert.bindText(2, r.ip);
+            insert.bindInt(3, r.time);
+            insert.bindText(4, r.date);
+            insert.bindInt(5, r.type);
+            EXPECT_TRUE(insert.run());
         }
-        sqlite3_finalize(stmt);
     }
     void insertMany(int count, const char* date) {
         ASSERT_TRUE(db.beginTransaction());

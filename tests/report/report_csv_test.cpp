@@ -17,9 +17,9 @@ ReportFigures sample() {
     r.hosts = {{1, u8"a,\"b\"", "198.18.1.1"}, {2, u8"远端\n服务器", "198.18.1.4"}};
     ReportInput in;
     in.periods.push_back({1, 60, at("2024-03-10 10:00:00"), 200, 1, 12, 40});
-    in.outages.push_back({1, u8"a,\"b\"", "198.18.1.1", kOutageDown, at("2024-03-09 23:59:00"),
+    in.outages.push_back({1, u8"a,\"b\"", "198.18.1.1", OutageKind::down, at("2024-03-09 23:59:00"),
                           at("2024-03-10 00:01:30"), 0});
-    in.outages.push_back({2, u8"远端\n服务器", "198.18.1.4", kOutageHighLatency, at("2024-03-10 11:00:00"),
+    in.outages.push_back({2, u8"远端\n服务器", "198.18.1.4", OutageKind::highLatency, at("2024-03-10 11:00:00"),
                           std::nullopt, 650});
     return computeReport(r, in);
 }

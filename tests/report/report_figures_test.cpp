@@ -9,7 +9,7 @@
 #include "report/report_job.h"
 #include "report/report_reader.h"
 #include "store/sqlite_db.h"
-#include "tests/store/temp_db.h"
+#include "tests/fixtures/temp_db.h"
 
 namespace {
 
@@ -34,12 +34,12 @@ struct ReportFile : ::testing::Test {
             history(host, 60, start.c_str(), 60, 0, 10, 15);
         }
     }
-    void outage(int host, int kind, const char* start, const char* end, int worst = 0,
+    void outage(int host, OutageKind kind, const char* start, const char* end, int worst = 0,
                 const char* name = "网关") {
         ASSERT_TRUE(db.execute(Text(std::string("INSERT INTO outage (list_id, name, ip, kind, start, end, worst) "
                                                 "VALUES (") +
                                     std::to_string(host) + ", '" + name + "', '198.18.1.1', " +
-                                    std::to_string(kind) + ", '" + start + "', '" + end + "', " +
+                                    std::to_string(static_cast<int>(kind)) + ", '" + start + "', '" + end + "', " +
                                     std::to_string(worst) + ")")));
     }
 
@@ -109,9 +109,9 @@ TEST_F(ReportFile, CoarserRowsCountWhereTheFinerOnesAreGone) {
 }
 
 TEST_F(ReportFile, WithoutHistoryAvailabilityComesFromTheDowntimeAndLossIsUnknown) {
-    outage(2, kOutageDown, "2024-03-10 10:00:00", "2024-03-10 10:30:00");
-    outage(2, kOutageDown, "2024-03-10 20:00:00", "2024-03-10 20:10:00");
-    outage(2, kOutageHighLatency, "2024-03-10 21:00:00", "2024-03-10 21:05:00", 480);
+    outage(2, OutageKind::down, "2024-03-10 10:00:00", "2024-03-10 10:30:00");
+    outage(2, OutageKind::down, "2024-03-10 20:00:00", "2024-03-10 20:10:00");
+    outage(2, OutageKind::highLatency, "2024-03-10 21:00:00", "2024-03-10 21:05:00", 480);
     const HostFigures h = oneDay({2}).hosts.at(0);
     ASSERT_TRUE(h.availability);
     EXPECT_DOUBLE_EQ(*h.availability, 1.0 - 2400.0 / kDay);
@@ -153,7 +153,7 @@ TEST_F(ReportFile, OutagesAreCutToTheRange) {
     int host = 10;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        outage(++host, kOutageDown, c.start, c.end);
+        outage(++host, OutageKind::down, c.start, c.end);
         const ReportFigures r = report(at("2024-03-10 00:00:00"), at("2024-03-11 00:00:00"), at(c.now), {host});
         ASSERT_EQ(r.outageList.size(), c.listed ? 1u : 0u);
         if (!c.listed) {
@@ -171,14 +171,14 @@ TEST_F(ReportFile, OutagesAreCutToTheRange) {
 }
 
 TEST_F(ReportFile, TheOutageListIsNewestFirstOverAllHosts) {
-    outage(1, kOutageDown, "2024-03-10 08:00:00", "2024-03-10 08:01:00", 0, "一号");
-    outage(2, kOutageHighLatency, "2024-03-10 09:00:00", "2024-03-10 09:03:00", 700, "二号");
-    outage(1, kOutageDown, "2024-03-10 07:00:00", "2024-03-10 07:02:00", 0, "一号");
-    outage(3, kOutageDown, "2024-03-10 10:00:00", "2024-03-10 10:02:00", 0, "不在报告中");
+    outage(1, OutageKind::down, "2024-03-10 08:00:00", "2024-03-10 08:01:00", 0, "一号");
+    outage(2, OutageKind::highLatency, "2024-03-10 09:00:00", "2024-03-10 09:03:00", 700, "二号");
+    outage(1, OutageKind::down, "2024-03-10 07:00:00", "2024-03-10 07:02:00", 0, "一号");
+    outage(3, OutageKind::down, "2024-03-10 10:00:00", "2024-03-10 10:02:00", 0, "不在报告中");
     const ReportFigures r = oneDay({1, 2});
     ASSERT_EQ(r.outageList.size(), 3u);
     EXPECT_EQ(r.outageList[0].name, u8"二号");  // as stored: UTF-8
-    EXPECT_EQ(r.outageList[0].kind, kOutageHighLatency);
+    EXPECT_EQ(r.outageList[0].kind, OutageKind::highLatency);
     EXPECT_EQ(r.outageList[0].worst, 700);
     EXPECT_EQ(utcText(r.outageList[1].start), "2024-03-10 08:00:00");
     EXPECT_EQ(utcText(r.outageList[2].start), "2024-03-10 07:00:00");
@@ -189,7 +189,7 @@ TEST_F(ReportFile, DaysWithoutHistoryCountOnlyWhereAnOutageShowsTheHostWasWatche
     // 600), the second has a down outage and no history, the third nothing.
     minutes(1, "2024-03-10 02:00:00", 10);
     ASSERT_TRUE(db.execute("UPDATE history SET lost = 1 WHERE start = '2024-03-10 02:00:00'"));
-    outage(1, kOutageDown, "2024-03-11 10:00:00", "2024-03-11 12:00:00");
+    outage(1, OutageKind::down, "2024-03-11 10:00:00", "2024-03-11 12:00:00");
     const ReportFigures r =
         report(at("2024-03-10 00:00:00"), at("2024-03-13 00:00:00"), at("2024-03-14 00:00:00"));
     const HostFigures& h = r.hosts.at(0);
@@ -208,7 +208,7 @@ TEST_F(ReportFile, DaysWithoutHistoryCountOnlyWhereAnOutageShowsTheHostWasWatche
 
 TEST_F(ReportFile, ARangeWithNothingInItHasNoData) {
     minutes(1, "2024-03-01 02:00:00", 5);  // another week
-    outage(1, kOutageDown, "2024-03-01 10:00:00", "2024-03-01 10:30:00");
+    outage(1, OutageKind::down, "2024-03-01 10:00:00", "2024-03-01 10:30:00");
     const ReportFigures r = oneDay();
     EXPECT_FALSE(r.hasData());
     EXPECT_FALSE(r.hosts.at(0).availability);
@@ -228,8 +228,8 @@ TEST_F(ReportFile, ARangeReachingPastNowEndsAtNow) {
 // figures as made in line, and an unreadable file told as such.
 TEST_F(ReportFile, AJobOnItsOwnThreadMakesTheSameFigures) {
     minutes(1, "2024-03-10 02:00:00", 10);
-    outage(1, kOutageDown, "2024-03-10 10:00:00", "2024-03-10 10:30:00");
-    outage(2, kOutageHighLatency, "2024-03-10 21:00:00", "", 480);
+    outage(1, OutageKind::down, "2024-03-10 10:00:00", "2024-03-10 10:30:00");
+    outage(2, OutageKind::highLatency, "2024-03-10 21:00:00", "", 480);
     const ReportFigures inLine = oneDay({1, 2});
 
     ReportRequest r;

@@ -9,7 +9,7 @@
 
 #include "report/report_html.h"
 #include "report/report_text.h"
-#include "tests/store/temp_db.h"
+#include "tests/fixtures/temp_db.h"
 
 namespace {
 
@@ -35,8 +35,12 @@ TEST(ReportText, FiguresReadNoBetterThanTheyAre) {
         {durationText(2 * 86400 + 60), u8"2 天 0 小时 1 分 0 秒"},
         {latencyText(35), "35 ms"},
         {latencyText(std::nullopt), u8"—"},
-        {outageKindText(kOutageDown), u8"中断"},
-        {outageKindText(kOutageHighLatency), u8"延迟过高"},
+        {outageKindText(OutageKind::down), u8"中断"},
+        {outageKindText(OutageKind::highLatency), u8"延迟过高"},
+        // A kind a newer program wrote reads as its number, not as another
+        // kind's label.
+        {outageKindText(static_cast<OutageKind>(3)), "3"},
+        {outageKindText(static_cast<OutageKind>(0)), "0"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
 }
@@ -57,11 +61,11 @@ ReportFigures sample() {
     r.hosts = {{1, u8"<b>&\"'", u8"198.18.1.1\"><i>"}, {2, u8"远端服务器", "198.18.1.4"}};
     ReportInput in;
     in.periods.push_back({1, 60, at("2024-03-10 10:00:00"), 60, 3, 12, 40});
-    in.outages.push_back({1, u8"<b>&\"'", "198.18.1.1", kOutageDown, at("2024-03-10 10:00:00"),
+    in.outages.push_back({1, u8"<b>&\"'", "198.18.1.1", OutageKind::down, at("2024-03-10 10:00:00"),
                           at("2024-03-10 10:30:00"), 0});
-    in.outages.push_back({2, u8"远端服务器", "198.18.1.4", kOutageDown, at("2024-03-09 23:00:00"),
+    in.outages.push_back({2, u8"远端服务器", "198.18.1.4", OutageKind::down, at("2024-03-09 23:00:00"),
                           at("2024-03-10 00:10:00"), 0});
-    in.outages.push_back({2, u8"远端服务器", "198.18.1.4", kOutageHighLatency, at("2024-03-11 17:00:00"),
+    in.outages.push_back({2, u8"远端服务器", "198.18.1.4", OutageKind::highLatency, at("2024-03-11 17:00:00"),
                           std::nullopt, 650});
     return computeReport(r, in);
 }

@@ -8,7 +8,7 @@
 #include "store/schema.h"
 #include "store/settings_table.h"
 #include "store/sqlite_db.h"
-#include "tests/store/temp_db.h"
+#include "tests/fixtures/temp_db.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ TEST(OutageTable, AnEpisodeIsOneInsertThenOneUpdate) {
     ASSERT_TRUE(openWithSchema(db, file));
     std::vector<std::string> trace;
     traceStatements(db, trace);
-    const std::int64_t id = OpenOutage(db, {7, "办公'网关", "198.18.1.1", 1, "2024-05-01 10:00:00"});
+    const std::int64_t id = OpenOutage(db, {7, "办公'网关", "198.18.1.1", OutageKind::down, "2024-05-01 10:00:00"});
     ASSERT_GT(id, 0);
     ASSERT_TRUE(CloseOutage(db, id, "2024-05-01 10:00:37", 0));
     ASSERT_EQ(trace.size(), 2u) << "one statement each";
@@ -29,7 +29,7 @@ TEST(OutageTable, AnEpisodeIsOneInsertThenOneUpdate) {
               gbkToUtf8("7|办公'网关|198.18.1.1|1|2024-05-01 10:00:00|2024-05-01 10:00:37|"));
     EXPECT_FALSE(CloseOutage(db, id + 1, "2024-05-01 10:00:37", 0)) << "no such row";
 
-    const std::int64_t high = OpenOutage(db, {7, "办公网关", "198.18.1.1", 2, "2024-05-01 11:00:00"});
+    const std::int64_t high = OpenOutage(db, {7, "办公网关", "198.18.1.1", OutageKind::highLatency, "2024-05-01 11:00:00"});
     ASSERT_TRUE(CloseOutage(db, high, "2024-05-01 11:05:00", 480));
     EXPECT_EQ(queryInt(db, "select worst from outage where kind = 2"), 480);
 }
@@ -38,10 +38,10 @@ TEST(OutageTable, RowsLeftOpenAreClosedWithTheGivenTime) {
     TempDbFile file;
     SqliteDB db;
     ASSERT_TRUE(openWithSchema(db, file));
-    const std::int64_t closed = OpenOutage(db, {1, "a", "198.18.1.1", 1, "2024-05-01 10:00:00"});
+    const std::int64_t closed = OpenOutage(db, {1, "a", "198.18.1.1", OutageKind::down, "2024-05-01 10:00:00"});
     CloseOutage(db, closed, "2024-05-01 10:01:00", 0);
-    OpenOutage(db, {2, "b", "198.18.1.2", 1, "2024-05-01 10:02:00"});
-    OpenOutage(db, {3, "c", "198.18.1.3", 2, "2024-05-01 10:03:00"});
+    OpenOutage(db, {2, "b", "198.18.1.2", OutageKind::down, "2024-05-01 10:02:00"});
+    OpenOutage(db, {3, "c", "198.18.1.3", OutageKind::highLatency, "2024-05-01 10:03:00"});
     EXPECT_EQ(CloseOpenOutages(db, "2024-05-02 08:00:00"), 2);
     EXPECT_EQ(queryText(db, "select group_concat(end, ',') from (select end from outage order by id)"),
               "2024-05-01 10:01:00,2024-05-02 08:00:00,2024-05-02 08:00:00");
@@ -76,10 +76,10 @@ TEST(SettingsTable, AnEarlierFileGainsTheTables) {
     }
     std::map<std::string, Text> values;
     EXPECT_FALSE(ReadSettings(db, values));
-    EXPECT_EQ(OpenOutage(db, {1, "a", "198.18.1.1", 1, "2024-05-01 10:00:00"}), 0);
+    EXPECT_EQ(OpenOutage(db, {1, "a", "198.18.1.1", OutageKind::down, "2024-05-01 10:00:00"}), 0);
     ASSERT_TRUE(CreateMissingSchema(db));
     EXPECT_TRUE(ReadSettings(db, values));
-    EXPECT_GT(OpenOutage(db, {1, "a", "198.18.1.1", 1, "2024-05-01 10:00:00"}), 0);
+    EXPECT_GT(OpenOutage(db, {1, "a", "198.18.1.1", OutageKind::down, "2024-05-01 10:00:00"}), 0);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include "store/sqlite_db.h"
 #include "store/statements.h"
-#include "tests/store/temp_db.h"
+#include "tests/fixtures/temp_db.h"
 
 namespace {
 

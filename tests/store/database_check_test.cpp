@@ -2,8 +2,6 @@
 // found, nothing in the user's file changed.
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -13,7 +11,7 @@
 #include "store/database_check.h"
 #include "store/schema.h"
 #include "store/sqlite_db.h"
-#include "tests/store/temp_db.h"
+#include "tests/fixtures/temp_db.h"
 
 namespace {
 
@@ -27,14 +25,6 @@ std::string contentOf(const Text& path) {
 void writeFile(const Text& path, const std::string& bytes) {
     std::ofstream(path.c_str(), std::ios::binary) << bytes;
 }
-
-// Another program's connection to the same file.
-struct OtherProgram {
-    explicit OtherProgram(const Text& path) { sqlite3_open(path.c_str(), &db); }
-    ~OtherProgram() { sqlite3_close(db); }
-    int run(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
-    sqlite3* db = nullptr;
-};
 
 TEST(DatabaseCheck, AFileWithTheSchemaIsUsable) {
     TempDbFile file;
@@ -71,14 +61,15 @@ TEST(DatabaseCheck, ALockHeldPastTheTimeoutIsBusyAShortOneIsWaitedOut) {
     SqliteDB db;
     ASSERT_TRUE(openWithSchema(db, file));
     db.close();
-    OtherProgram other(file.path());
-    ASSERT_EQ(other.run("PRAGMA journal_mode=DELETE; BEGIN EXCLUSIVE"), SQLITE_OK);
+    SqliteDB other;  // another program's connection to the same file
+    ASSERT_TRUE(other.open(file.path()));
+    ASSERT_TRUE(other.execute("PRAGMA journal_mode=DELETE; BEGIN EXCLUSIVE"));
     ASSERT_TRUE(db.open(file.path()));
     EXPECT_EQ(CheckDatabase(db, 200), DatabaseState::busy);
 
     std::thread release([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        other.run("COMMIT");
+        other.execute("COMMIT");
     });
     EXPECT_EQ(CheckDatabase(db, kWaitMs), DatabaseState::usable);
     release.join();

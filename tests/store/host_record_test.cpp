@@ -2,8 +2,6 @@
 // caller's order; values read and written; fields a file cannot give.
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include <string>
 #include <vector>
 
@@ -12,7 +10,7 @@
 #include "store/sqlite_db.h"
 #include "store/sqlite_table.h"
 #include "store/statements.h"
-#include "tests/store/temp_db.h"
+#include "tests/fixtures/temp_db.h"
 
 namespace {
 
@@ -68,7 +66,7 @@ TEST_F(HostRecordTest, TableReadsFollowTheGivenOrder) {
         EXPECT_TRUE(readHostRecord(table, host, {}));  // nothing asked, nothing read
         EXPECT_TRUE(readHostRecord(table, host, c.fields)) << c.caller;
         EXPECT_EQ(statements(), c.statements) << c.caller;
-        sqlite3_trace_v2(db.connection(), 0, nullptr, nullptr);
+        stopTracing(db);
     }
 }
 

@@ -4,8 +4,6 @@
 // the statistics; and when the upkeep finds the statistics stale.
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include <string>
 
 #include "runtime/datetime.h"
@@ -13,8 +11,10 @@
 #include "store/log_upkeep.h"
 #include "store/schema.h"
 #include "store/sqlite_db.h"
+#include "store/sqlite_statement.h"
+#include "store/sqlite_transaction.h"
 #include "store/statements.h"
-#include "tests/store/temp_db.h"
+#include "tests/fixtures/temp_db.h"
 
 namespace {
 
@@ -32,22 +32,18 @@ Text dateAfter(int seconds) {
 // `rows` log rows from `first` on, one a second; every kSparseTypeEvery-th a
 // timeout, the rest abnormal latency.
 void addLogRows(SqliteDB& db, int first, int rows) {
-    ASSERT_TRUE(db.beginTransaction());
-    sqlite3_stmt* stmt = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db.connection(),
-                                 "insert into record (name, ip, list_id, time, color, date, type) "
-                                 "values ('host', '10.0.0.5', 1, 250, 255, ?1, ?2)",
-                                 -1, &stmt, nullptr),
-              SQLITE_OK);
+    SqliteTransaction transaction(db);
+    ASSERT_TRUE(transaction.begun());
+    SqliteStatement insert;
+    ASSERT_TRUE(insert.prepare(db,
+                               "insert into record (name, ip, list_id, time, color, date, type) "
+                               "values ('host', '10.0.0.5', 1, 250, 255, ?1, ?2)"));
     for (int i = first; i < first + rows; ++i) {
-        const Text date = dateAfter(i);
-        sqlite3_bind_text(stmt, 1, date.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int(stmt, 2, i % kSparseTypeEvery == kSparseTypeEvery - 1 ? 4 : 3);
-        ASSERT_EQ(sqlite3_step(stmt), SQLITE_DONE);
-        sqlite3_reset(stmt);
+        insert.bindText(1, dateAfter(i).str());
+        insert.bindInt(2, i % kSparseTypeEvery == kSparseTypeEvery - 1 ? 4 : 3);
+        ASSERT_TRUE(insert.run());
     }
-    sqlite3_finalize(stmt);
-    ASSERT_TRUE(db.commitTransaction());
+    ASSERT_TRUE(transaction.commit());
 }
 
 // The plan's lines, "; "-joined, as EXPLAIN QUERY PLAN gives them. The
@@ -56,15 +52,11 @@ void addLogRows(SqliteDB& db, int first, int rows) {
 // next runs a statement, while EXPLAIN alone plans with what it holds.
 std::string planOf(SqliteDB& db, const Text& sql) {
     queryText(db, sql.str());
-    sqlite3_stmt* stmt = nullptr;
-    const std::string text = "EXPLAIN QUERY PLAN " + sql.str();
-    if (sqlite3_prepare_v2(db.connection(), text.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
-        return std::string("prepare failed: ") + sqlite3_errmsg(db.connection());
+    SqliteStatement explain;
+    if (!explain.prepare(db, "EXPLAIN QUERY PLAN " + sql.str(), SqliteStatement::OnSchemaChange::reprepare))
+        return "prepare failed: " + std::to_string(explain.result());
     std::string plan;
-    while (sqlite3_step(stmt) == SQLITE_ROW)
-        plan += (plan.empty() ? "" : "; ") +
-                std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3)));
-    sqlite3_finalize(stmt);
+    while (explain.next()) plan += (plan.empty() ? "" : "; ") + explain.columnText(3);
     return plan;
 }
 

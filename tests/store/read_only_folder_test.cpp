@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <sched.h>
-#include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -64,16 +63,16 @@ int checkInReadOnlyFolder(const Folder& folder) {
 void makeDatabase(const Folder& folder, bool wal, bool withWal, bool withShm) {
     const Folder source;
     const std::string path = source.file("database.db");
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    SqliteDB db;
+    ASSERT_TRUE(db.open(path, true));
     const std::string setup =
         std::string(wal ? "PRAGMA journal_mode=WAL;" : "") + "CREATE TABLE t(x); INSERT INTO t VALUES (1);";
-    ASSERT_EQ(sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_TRUE(db.execute(setup));
     // Copied while the connection is open: closing would fold the WAL back.
     fs::copy_file(path, folder.file("database.db"));
     if (withWal) fs::copy_file(path + "-wal", folder.file("database.db-wal"));
     if (withShm) fs::copy_file(path + "-shm", folder.file("database.db-shm"));
-    sqlite3_close(db);
+    db.close();
 }
 
 TEST(ReadOnlyFolder, AWalFileWithoutItsShmFileIsToldApart) {

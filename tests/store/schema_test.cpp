@@ -8,11 +8,9 @@
 #include <string>
 #include <vector>
 
-#include <sqlite3.h>
-
 #include "store/schema.h"
 #include "store/sqlite_db.h"
-#include "tests/store/temp_db.h"
+#include "tests/fixtures/temp_db.h"
 
 namespace {
 
@@ -128,12 +126,12 @@ TEST(MissingSchema, CompleteFileIsOnlyRead) {
     ASSERT_TRUE(db.execute("insert into serverlist (id, servername) values (1, 'a')"));
     const std::string before = schemaOf(db);
     const long long version = queryInt(db, "pragma schema_version");
-    const int changes = sqlite3_total_changes(db.connection());
+    const long long changes = queryInt(db, "select total_changes()");
     std::vector<std::string> traced;
     traceStatements(db, traced);
     EXPECT_TRUE(CreateMissingSchema(db));
     EXPECT_EQ(traced, (std::vector<std::string>{"SELECT name FROM sqlite_master"}));
-    EXPECT_EQ(sqlite3_total_changes(db.connection()), changes);
+    EXPECT_EQ(queryInt(db, "select total_changes()"), changes);
     EXPECT_EQ(queryInt(db, "pragma schema_version"), version);
     EXPECT_EQ(schemaOf(db), before);
     EXPECT_EQ(schemaOf(db), expectedSchema());

@@ -6,7 +6,7 @@
 #include "store/schema.h"
 #include "store/sqlite_dataset.h"
 #include "store/sqlite_db.h"
-#include "tests/store/temp_db.h"
+#include "tests/fixtures/temp_db.h"
 
 namespace {
 

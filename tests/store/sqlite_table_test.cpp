@@ -2,15 +2,14 @@
 // position rules, the generated SQL and the typed reads and writes.
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include <string>
 #include <vector>
 
 #include "runtime/codepage.h"
 #include "store/sqlite_db.h"
+#include "store/sqlite_statement.h"
 #include "store/sqlite_table.h"
-#include "tests/store/temp_db.h"
+#include "tests/fixtures/temp_db.h"
 
 namespace {
 
@@ -306,10 +305,9 @@ TEST_F(TableTest, WritesEveryValueKind) {
 // Another program's UTF-8 that GBK lacks reads with "?" in its place: the
 // rest of the text is kept (an empty name would read as no name at all).
 TEST_F(TableTest, TextsOutsideGbkReadWithAQuestionMark) {
-    ASSERT_EQ(sqlite3_exec(db.connection(),
-                           "insert into serverlist (servername) values ('a\xF0\x9F\x98\x80')",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    SqliteStatement insert;  // UTF-8 as it stands: SqliteDB::execute would convert it from GBK
+    ASSERT_TRUE(insert.prepare(db, "insert into serverlist (servername) values ('a\xF0\x9F\x98\x80')"));
+    ASSERT_TRUE(insert.run());
     SqliteTable t;
     ASSERT_TRUE(t.open("serverlist", db));
     ASSERT_TRUE(t.moveFirst());
