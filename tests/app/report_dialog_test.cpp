@@ -52,7 +52,7 @@ protected:
         lock_ = createLock();
         setMonitorDatabase(&db_);
         setMonitorLogLock(lock_);
-        installReportActions(fromWide(path_.c_str()));
+        installReportActions(file_.path());
         ASSERT_TRUE(loadWindow(mainWindow()));
         for (const auto& [name, address] : {std::pair{"办公网关", "198.18.1.1"}, std::pair{"远端服务器", "198.18.1.4"}}) {
             HostForm host;
