@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "app/exit_steps.h"
@@ -17,7 +18,7 @@
 #include "store/date_text.h"
 #include "store/outage_table.h"
 #include "store/settings_table.h"
-#include "runtime/win32/subclass.h"
+#include "runtime/win32/window.h"
 #include "ui/tray.h"
 
 namespace {
@@ -25,7 +26,6 @@ namespace {
 // Often enough that a group is shown within its window's end plus half of
 // this, rarely enough to cost nothing.
 constexpr UINT kHealthTimerMs = 500;
-constexpr UINT_PTR kHealthTimerId = 0x4854;  // "HT": not one the window engine uses
 // A tray change is a round trip to the shell, several milliseconds under
 // Wine, and a thousand tasks starting change the tip's count a thousand
 // times in a few seconds. The tray shows a change at once when its last
@@ -136,19 +136,17 @@ using Alerts = ProgramAlerts::Parts;
 
 Alerts& alerts() { return program().alerts.parts(); }
 
-bool isResume(WPARAM event) { return event == PBT_APMRESUMEAUTOMATIC || event == PBT_APMRESUMESUSPEND; }
+std::optional<int> onHealthTimer(std::intptr_t, std::intptr_t) {
+    Alerts& a = alerts();
+    a.monitor.tick(healthNow());
+    a.sink.showPending();
+    return std::nullopt;
+}
 
-// The main window's timer and power messages; everything else passes on.
-LRESULT alertsHook(const SubclassCall& call, void* data) {
-    auto* a = static_cast<Alerts*>(data);
-    if (call.msg == WM_TIMER && call.wp == kHealthTimerId) {
-        a->monitor.tick(healthNow());
-        a->sink.showPending();
-        return 0;
-    }
-    // After a sleep every host looks down for a while: start afresh.
-    if (call.msg == WM_POWERBROADCAST && isResume(call.wp)) a->monitor.startHoldBack(healthNow());
-    return call.next();
+// After a sleep every host looks down for a while: start afresh.
+std::optional<int> onPowerResumed(std::intptr_t, std::intptr_t) {
+    alerts().monitor.startHoldBack(healthNow());
+    return std::nullopt;
 }
 
 void onStatus(const TaskStatusMessage& m) {
@@ -194,9 +192,9 @@ void applyHealthSettings(const HealthSettings& settings) {
     a.sink.sound = settings.sound;
 }
 
-void startAlerts(HWND main) {
+void startAlerts(Window& main) {
     Alerts& a = alerts();
-    a.sink.main = main;
+    a.sink.main = main.handle();
     // Rows a killed program left open end at this start.
     if (SqliteDB* db = monitorDatabase()) {
         LockGuard lock(monitorLogLock());
@@ -214,6 +212,7 @@ void startAlerts(HWND main) {
     programStatusReceiver().addListener(onStatus);
     a.monitor.startHoldBack(healthNow());
     a.sink.trayChanged(a.monitor.summary());  // the picture for the start, changed or not
-    addSubclass<alertsHook>(main, &a);
-    SetTimer(main, kHealthTimerId, kHealthTimerMs, nullptr);
+    main.setHandler(ProgramTimer::Health, onHealthTimer);
+    main.setHandler(WindowEvent::PowerResumed, onPowerResumed);
+    main.startTimer(ProgramTimer::Health, kHealthTimerMs);
 }

@@ -28,6 +28,8 @@ private:
     std::unique_ptr<Parts> parts_;
 };
 
+class Window;
+
 // Starts the alerts on the main window (the tray icon is installed): the
 // hosts running now are taken in, the start-up hold-back begins, and a
 // timer shows grouped notices when they are due. Once, at start-up.
@@ -35,7 +37,7 @@ private:
 // The environment variable QERNO_TEST_HOLDBACK_SECONDS, read here once,
 // shortens the hold-back for the end-to-end tests, which would otherwise
 // wait 30 s at every start; it is for tests only and users never set it.
-void startAlerts(HWND main);
+void startAlerts(Window& main);
 
 // The current Program's health monitor (settings, muting, pausing).
 HealthMonitor& programHealth();

@@ -21,6 +21,7 @@
 #include "ui/host_stats_tip.h"
 #include "ui/main_window.h"
 #include "ui/threshold_suggestion_view.h"
+#include "ui/ui_state.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ void showCurrentHostGraph() {
     host.address = form.address;
     host.time = form.time;
     host.color = form.color;
-    openGraphWindow(host, mainWindow().handle());
+    uiState().graphs.open(host, mainWindow().handle());
 }
 
 // The host dialog opened: "建议阈值" is offered for an existing host with
@@ -123,14 +124,14 @@ void startProgramHistory(const Text& databasePath) {
     UiActions& actions = uiActions();
     fill(actions.hostDeleted, [](int hostId) {
         history().book.forget(hostId);
-        closeGraphWindow(hostId);
+        uiState().graphs.close(hostId);
     });
     actions.showGraph = showCurrentHostGraph;
     actions.hostDialogShown = onHostDialogShown;
     actions.suggestThresholds = [] {
         if (history().suggestion) fillSuggestedThresholds(*history().suggestion);
     };
-    setGraphSource({rowsForGraph, utcNow});
+    uiState().graphs.setSource({rowsForGraph, utcNow});
     installHostStatsTip([](int hostId) {
         const HostHistory* host = history().book.host(hostId);
         return host ? statisticsTip(*host, runningTasks().isRunning(hostId), utcNow()) : Text();

@@ -37,8 +37,6 @@ namespace {
 using namespace ReportDlg;
 
 constexpr double kDefaultDays = 7;  // the range a dialog opens with: the last week up to now
-// How often the window's thread looks at a report being made.
-constexpr UINT kReportWatchMs = 50;
 const char* const kTitle = "生成报告";
 const char* const kBusyTitle = "生成报告（正在读取…）";
 const char* const kCaption = "信息：";
@@ -206,21 +204,14 @@ void writeReportCsv(const ReportFigures& figures) {
 // user hears why there is none. A dialog closed meanwhile wants neither.
 void finishReport() {
     PendingReport& p = pendingReport();
-    KillTimer(nullptr, std::exchange(p.timer, 0));
-    p.job->wait(-1);  // it has ended: returns at once
-    const std::unique_ptr<ReportJob> job = std::move(p.job);
+    p.job.reset();
+    const std::shared_ptr<ReportJobResult> result = std::move(p.result);
     const ReportWriter write = std::exchange(p.write, nullptr);
     if (!reportDialog().loaded()) return;
     showBusy(false);
-    const ReportJobResult& result = job->result();
-    if (!result.read) tell("无法读取数据库，未生成报告。");
-    else if (!result.figures->hasData()) tell("所选时段内没有这些主机的记录，未生成报告。");
-    else write(*result.figures);
-}
-
-void CALLBACK onReportWatch(HWND, UINT, UINT_PTR, DWORD) {
-    const PendingReport& p = pendingReport();
-    if (p.job && p.job->finished()) finishReport();
+    if (!result->read) tell("无法读取数据库，未生成报告。");
+    else if (!result->figures->hasData()) tell("所选时段内没有这些主机的记录，未生成报告。");
+    else write(*result->figures);
 }
 
 // Starts making the figures of the request shown from the database at
@@ -230,33 +221,32 @@ void makeReport(const Text& databasePath, ReportWriter write) {
     if (p.job) return;  // its buttons are off; a second click before that changes nothing
     const std::optional<ReportRequest> request = requestShown();
     if (!request) return;
-    auto job = std::make_unique<ReportJob>(databasePath, *request, machineLocalClock());
-    if (!job->start()) {
+    auto job = std::make_unique<UiJob>();
+    auto result = std::make_shared<ReportJobResult>();
+    const auto readFigures = [result, path = databasePath, request = *request, clock = machineLocalClock()] {
+        *result = makeReportFigures(path, request, clock);
+    };
+    if (!job->start(reinterpret_cast<UiReceiver>(mainWindow().handle()), readFigures, finishReport)) {
         tell("无法读取数据库，未生成报告。");
         return;
     }
     p.job = std::move(job);
+    p.result = std::move(result);
     p.write = write;
-    p.timer = SetTimer(nullptr, 0, kReportWatchMs, onReportWatch);
     showBusy(true);
 }
 
 
 }  // namespace
 
-// A job still reading keeps its memory: its thread uses it until it ends.
-PendingReport::~PendingReport() {
-    if (timer) KillTimer(nullptr, timer);
-    if (job && !job->wait(0)) (void)job.release();
-}
-
 void endReport(int waitMs) {
     PendingReport& p = pendingReport();
     if (!p.job) return;
-    KillTimer(nullptr, std::exchange(p.timer, 0));
-    // Still reading at the end: the thread keeps its job; the process ends around it.
-    if (p.job->wait(waitMs)) p.job.reset();
-    else (void)p.job.release();
+    // Still reading after the wait: the thread keeps its share of the work
+    // and the process ends around it.
+    p.job->wait(waitMs);
+    p.job.reset();
+    p.result.reset();
 }
 
 void installReportActions(const Text& databasePath) {

@@ -1,33 +1,28 @@
 // The report dialog's actions: "报告…" and "生成报告…" open it; "生成" writes
 // the HTML report to a file the user chooses (and opens it when asked);
 // "导出 CSV" writes its two tables. What a report is made of is read on a
-// connection and a thread of its own (report/report_job.h): the dialog's
-// buttons are off and its title says so meanwhile, and the window thread
-// takes the figures when they are made (a timer looks), then asks for the
-// file.
+// connection and a thread of its own (report/report_job.h, run as a UiJob):
+// the dialog's buttons are off and its title says so meanwhile, and the
+// window thread takes the figures when the job's end comes, then asks for
+// the file.
 //
 // Threads: the user-interface thread only.
 #pragma once
-
-#include <windows.h>
 
 #include <memory>
 
 #include "report/report_job.h"
 #include "runtime/text.h"
+#include "runtime/ui_job.h"
 
 // The job whose figures are being made, and what is done with them: at
 // most one. The dialog's two buttons are off while it runs. The Program
 // holds it (app/program.h).
+// A job still reading when it goes keeps what its thread uses (UiJob).
 struct PendingReport {
-    PendingReport() = default;
-    ~PendingReport();  // stops looking at a job still running
-    PendingReport(const PendingReport&) = delete;
-    PendingReport& operator=(const PendingReport&) = delete;
-
-    std::unique_ptr<ReportJob> job;
+    std::unique_ptr<UiJob> job;
+    std::shared_ptr<ReportJobResult> result;  // filled by the job's thread before its end is posted
     void (*write)(const ReportFigures&) = nullptr;
-    UINT_PTR timer = 0;
 };
 
 // At start-up, once database.db is known (the figures are read from it on

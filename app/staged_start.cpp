@@ -1,5 +1,6 @@
 #include "app/staged_start.h"
 
+#include <optional>
 #include <utility>
 
 #include "app/exit_steps.h"
@@ -8,7 +9,7 @@
 #include "monitor/monitor_context.h"
 #include "monitor/running_tasks.h"
 #include "monitor/task_control.h"
-#include "runtime/win32/subclass.h"
+#include "runtime/win32/window.h"
 #include "store/sqlite_db.h"
 #include "store/sqlite_transaction.h"
 
@@ -19,12 +20,11 @@ namespace {
 // thread's creation), so a step keeps well inside the time in which the
 // window must answer a sent message.
 constexpr StartQueue::Batch kStartBatch{25, std::chrono::milliseconds(10)};
-// Each step posts the next one to the main window. A posted message queues
-// behind the status reports the started tasks posted meanwhile, so the two
-// take turns; a timer alone would not do, as WM_TIMER comes only when no
-// posted message waits, and a thousand running tasks post a thousand a
-// second.
-constexpr UINT kStartStepMessage = WM_APP + 0x21;
+// Each step posts the next one (ProgramMessage::StartStep) to the main
+// window. A posted message queues behind the status reports the started
+// tasks posted meanwhile, so the two take turns; a timer alone would not
+// do, as WM_TIMER comes only when no posted message waits, and a thousand
+// running tasks post a thousand a second.
 // But posted messages also come before the user's input and the painting:
 // while input waits, or painting has waited this long, the next step is
 // left to this timer, which comes after them. (Painting before every step
@@ -44,12 +44,10 @@ const char* const kDropQueuedStartsStep = "drop queued starts";
 
 StagedStart& staged() { return program().stagedStart; }
 
-LRESULT stepHook(const SubclassCall& call, void*);
-
 void stopStepping() {
     StagedStart& s = staged();
     if (s.timer) KillTimer(nullptr, std::exchange(s.timer, 0));
-    if (s.window) removeSubclass<stepHook>(std::exchange(s.window, nullptr));
+    if (s.window) std::exchange(s.window, nullptr)->setHandler(ProgramMessage::StartStep, nullptr);
     if (s.reports) programStatusReceiver().removeListener(std::exchange(s.reports, 0));
 }
 
@@ -87,14 +85,14 @@ void runStep() {
         return;
     }
     if (!s.stepPosted)
-        s.stepPosted = !giveWayToUser(s) && s.window && PostMessageW(s.window, kStartStepMessage, 0, 0);
+        s.stepPosted = !giveWayToUser(s) && s.window &&
+                       PostMessageW(s.window->handle(), static_cast<UINT>(ProgramMessage::StartStep), 0, 0);
 }
 
-LRESULT stepHook(const SubclassCall& call, void*) {
-    if (call.msg != kStartStepMessage) return call.next();
+std::optional<int> onStepMessage(std::intptr_t, std::intptr_t) {
     staged().stepPosted = false;
     runStep();
-    return 0;
+    return std::nullopt;
 }
 
 void CALLBACK onStepTimer(HWND, UINT, UINT_PTR, DWORD) {
@@ -117,15 +115,19 @@ StagedStart::StagedStart() : queue(runningTasks()) {}
 
 StagedStart::~StagedStart() {
     if (timer) KillTimer(nullptr, timer);
+    if (window) window->setHandler(ProgramMessage::StartStep, nullptr);
 }
 
 void queueTaskStart(std::int32_t hostId) { staged().queue.add(hostId); }
 
-void startQueuedTasks(HWND main) {
+void startQueuedTasks(Window& main) {
     StagedStart& s = staged();
     programExitSequence().addBefore(kStopTasksStep, kDropQueuedStartsStep, dropQueuedStarts);
     if (s.queue.empty()) return;
-    if (addSubclass<stepHook>(main, nullptr)) s.window = main;
+    if (main.loaded()) {
+        main.setHandler(ProgramMessage::StartStep, onStepMessage);
+        s.window = &main;
+    }
     s.timer = SetTimer(nullptr, 0, kTimerIntervalMs, onStepTimer);
     s.reports = programStatusReceiver().addListener(onReport);
     // Neither a window to post to nor a timer: every host is started now,

@@ -15,12 +15,14 @@
 #include "monitor/start_queue.h"
 #include "monitor/status_receiver.h"
 
+class Window;
+
 // Queues the host's first start; call once per listed host, in list order.
 void queueTaskStart(std::int32_t hostId);
 // Starts the first batch now and the rest in later steps, posted to the
 // main window. The exit sequence drops whatever is still queued before it
 // stops the tasks.
-void startQueuedTasks(HWND main);
+void startQueuedTasks(Window& main);
 // Whether queued hosts still wait for their turn.
 bool tasksStillStarting();
 
@@ -32,7 +34,7 @@ struct StagedStart {
     StagedStart& operator=(const StagedStart&) = delete;
 
     StartQueue queue;
-    HWND window = nullptr;
+    Window* window = nullptr;  // the main window, while steps are posted to it
     UINT_PTR timer = 0;
     bool stepPosted = false;
     ULONGLONG paintedAt = 0;  // when a step last gave way to painting

@@ -40,7 +40,6 @@ namespace {
 
 constexpr int kRowHeight = 24;
 constexpr int kTabHeight = 30;
-constexpr UINT kSetTabItemSize = 0x1329;  // TCM_SETITEMSIZE
 // Another program's short lock (a backup, a viewer) is waited out at start;
 // past this the user is told, since the host list could not be read.
 constexpr int kStartupBusyWaitMs = 3000;
@@ -165,13 +164,13 @@ void OnMainWindowCreated() {
     installReportActions(dir + "database.db");
     setRowHeight(main, windowHandle(mainUnit(MainWin::超级列表框_通讯)), kRowHeight);
     setRowHeight(main, windowHandle(mainUnit(MainWin::超级列表框_日志)), kRowHeight);
-    sendMessage(mainUnit(MainWin::选择夹_通讯), kSetTabItemSize, 0, MAKELPARAM(0, kTabHeight));
+    sendMessage(mainUnit(MainWin::选择夹_通讯), TCM_SETITEMSIZE, 0, MAKELPARAM(0, kTabHeight));
     setMonitorLogLock(createLock());
     prepareDateBoxes();
     addTrayIcon(main, &programIconFile(), "Qerno网络检测", true, TrayEvent);
     showTrayBalloon("欢迎使用", "Qerno网络检测", NIIF_INFO);
-    startAlerts(main);
+    startAlerts(mainWindow());
     // Last: a long host list starts while the window already answers, and
     // the first tasks find the log lock and every listener in place.
-    startQueuedTasks(main);
+    startQueuedTasks(mainWindow());
 }

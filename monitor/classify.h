@@ -4,15 +4,20 @@
 
 #include <cstdint>
 
+#include "store/host_record.h"
+
+// The latency a failed echo counts as: shown, averaged and logged.
+constexpr int32_t kFailedEchoLatency = 1000;  // ms
+
 struct Thresholds {
-    int32_t time[4];   // t1..t4, ms
-    int32_t color[4];  // c1..c4, 0x00BBGGRR
+    int32_t time[kHostClasses];   // t1..t4, ms
+    int32_t color[kHostClasses];  // c1..c4, 0x00BBGGRR
 };
 
 struct Classification {
-    int level = 0;              // 0..4
+    int level = 0;              // 0..kHostClasses: the highest threshold reached
     int32_t color = 0;          // one of c1..c4
-    int32_t effectiveLatency = 0;  // ms; 1000 for a failed echo
+    int32_t effectiveLatency = 0;  // ms; kFailedEchoLatency for a failed echo
 };
 
 // roundTrip: the reply record's RoundTripTime; status: the probe result.

@@ -9,6 +9,10 @@ namespace {
 
 constexpr std::int32_t kWhite = 0xFFFFFF;
 
+// The status icons are one per class (ui/status_icons.h); a level below the
+// first threshold shows the first class's.
+int statusImageOf(int level) { return std::clamp(level, 1, kHostClasses) - 1; }
+
 }  // namespace
 
 std::optional<TaskStatusMessage> ReceiveTaskStatus(std::uintptr_t block, HostList& list) {
@@ -22,9 +26,9 @@ bool ApplyTaskStatus(const TaskStatusMessage& m, HostList& list) {
     if (row < 0) return false;
     if (m.color != -1) {
         list.setCellColors(row, kLatencyColumn, kWhite, m.color);
-        list.setCellImage(row, kStatusColumn, std::clamp(m.level, 1, 4) - 1);
+        list.setCellImage(row, kStatusColumn, statusImageOf(m.level));
     }
-    const int shown = m.roundTripTime == 0 && m.status != 0 ? 1000 : m.roundTripTime;
+    const int shown = m.roundTripTime == 0 && m.status != 0 ? kFailedEchoLatency : m.roundTripTime;
     list.setCellText(row, kLatencyColumn, toText(shown) + " ms");
     list.setCellText(row, kStatusColumn, m.statusText);
     list.setCellText(row, kAverageColumn, toText(m.average) + " ms");

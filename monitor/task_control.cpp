@@ -1,6 +1,5 @@
 #include "monitor/task_control.h"
 
-#include <iterator>
 #include <utility>
 
 #include "monitor/monitor_context.h"
@@ -20,8 +19,6 @@ namespace {
 const char* const kNoSuchTask = "找不到任务编号";
 const char* const kThreadFailed = "启动线程失败，返回一个错误的句柄~！";
 const char* const kParamsTooLong = "任务参数过长";
-
-static_assert(std::size(Thresholds{}.time) == kHostClasses, "one threshold per stored class");
 
 TaskParams readHost(SqliteTable& table, std::int32_t hostId) {
     HostRecord host;

@@ -8,7 +8,7 @@ ByteSet encodeTaskParams(const TaskParams& p) {
     // A text the stream refuses would shift every later field: the reader
     // would take a wrong target, thresholds and stop token.
     if (!out.writeText(p.name) || !out.writeText(p.target)) return ByteSet();
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kHostClasses; ++i) {
         out.writeInt32(p.thresholds.time[i]);
         out.writeInt32(p.thresholds.color[i]);
     }
@@ -24,7 +24,7 @@ TaskParams decodeTaskParams(const ByteSet& payload) {
     p.hostId = in.readInt32();
     p.name = in.readText();
     p.target = in.readText();
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kHostClasses; ++i) {
         p.thresholds.time[i] = in.readInt32();
         p.thresholds.color[i] = in.readInt32();
     }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "history/graph_data.h"
-#include "ui/graph_window.h"
+#include "ui/graph_host.h"
 
 struct GraphPicture {
     std::vector<GraphColumn> columns;  // one a pixel of the plot's width

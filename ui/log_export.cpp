@@ -3,7 +3,6 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -12,7 +11,7 @@
 #include "runtime/convert.h"
 #include "runtime/datetime.h"
 #include "runtime/system.h"
-#include "runtime/thread.h"
+#include "runtime/ui_job.h"
 #include "runtime/win32/message_box.h"
 #include "runtime/win32/save_file_dialog.h"
 #include "runtime/win32/window_commands.h"
@@ -25,20 +24,25 @@ namespace {
 
 using namespace LogExportWin;
 
-// How often the user-interface thread looks at the export: often enough
-// that the bar moves smoothly, rarely enough to cost nothing.
-constexpr UINT kWatchIntervalMs = 100;
+// How often the user-interface thread shows the export's progress: often
+// enough that the bar moves smoothly, rarely enough to cost nothing. Its end
+// comes by the job's message, not by this timer.
+constexpr UINT kProgressIntervalMs = 100;
+
+// What the export's thread and the user-interface thread share.
+struct ExportWork {
+    LogExportRequest request;
+    LogExportStatus status;
+    // Written by the export's thread before its end is posted; read in the
+    // job's done, after the message.
+    LogExportOutcome outcome = LogExportOutcome::readFailed;
+};
 
 }  // namespace
 
 struct LogExportState::Job {
-    LogExportRequest request;
-    LogExportStatus status;
-    // Written by the export's thread before it sets `finished` (release);
-    // read by the user-interface thread after it saw `finished` (acquire).
-    LogExportOutcome outcome = LogExportOutcome::readFailed;
-    std::atomic<bool> finished{false};
-    ThreadHandle thread = 0;
+    std::shared_ptr<ExportWork> work = std::make_shared<ExportWork>();
+    UiJob job;
     int startedAt = 0;  // tickCount()
     UINT_PTR timer = 0;
 };
@@ -49,13 +53,6 @@ using namespace LogExportWin;
 using ExportJob = LogExportState::Job;
 
 std::unique_ptr<ExportJob>& runningExport() { return uiState().logExport.job; }
-
-int exportThread(std::uintptr_t argument) {
-    auto* job = reinterpret_cast<ExportJob*>(argument);
-    job->outcome = ExportLog(job->request, job->status);
-    job->finished.store(true, std::memory_order_release);
-    return 0;
-}
 
 SaveFileRequest saveRequest() {
     SaveFileRequest r;
@@ -72,9 +69,10 @@ SaveFileRequest saveRequest() {
 
 void showProgress(const ExportJob& job) {
     if (!logExportWindow().loaded()) return;
-    const long long total = job.status.rowsTotal;
-    const long long written = job.status.rowsWritten;
-    if (job.status.cancel) {
+    const LogExportStatus& status = job.work->status;
+    const long long total = status.rowsTotal;
+    const long long written = status.rowsWritten;
+    if (status.cancel) {
         setProperty(exportUnit(标签_进度), Property::TextSlot, Text("正在取消…"));
     } else if (total > 0) {
         setProperty(exportUnit(标签_进度), Property::TextSlot,
@@ -89,39 +87,32 @@ void showProgress(const ExportJob& job) {
     }
 }
 
-// The job's thread has ended: its window goes and the user hears how it went.
+// The export's work has returned: its window goes and the user hears how it went.
 void finishExport() {
-    std::unique_ptr<ExportJob> job = std::move(runningExport());
+    const std::unique_ptr<ExportJob> job = std::move(runningExport());
     KillTimer(nullptr, job->timer);
-    waitThread(job->thread, -1);  // it has ended: returns at once
-    closeThreadHandle(job->thread);
     if (logExportWindow().loaded()) destroyWindow(logExportWindow());
-    const Text text = logExportOutcomeText(job->outcome, job->status.rowsWritten);
+    const ExportWork& work = *job->work;
+    const Text text = logExportOutcomeText(work.outcome, work.status.rowsWritten);
     if (text.empty()) return;
     const bool failed =
-        job->outcome == LogExportOutcome::readFailed || job->outcome == LogExportOutcome::writeFailed;
+        work.outcome == LogExportOutcome::readFailed || work.outcome == LogExportOutcome::writeFailed;
     messageBox(text, failed ? BoxFlags::Error : BoxFlags::Information, "信息：", mainWindow().handle());
 }
 
-void CALLBACK onWatchTimer(HWND, UINT, UINT_PTR, DWORD) {
-    ExportJob* job = runningExport().get();
-    if (!job) return;
-    if (job->finished.load(std::memory_order_acquire)) finishExport();
-    else showProgress(*job);
+void CALLBACK onProgressTimer(HWND, UINT, UINT_PTR, DWORD) {
+    if (const ExportJob* job = runningExport().get()) showProgress(*job);
 }
 
-// Cancels the job and waits up to waitMs for its thread.
+// Cancels the job and waits up to waitMs for its work. Still reading after
+// the wait: the thread keeps its share of the work and the process ends
+// around it; the end's message is not wanted.
 void endJob(std::unique_ptr<ExportJob>& job, int waitMs) {
     if (!job) return;
-    job->status.cancel = true;
+    job->work->status.cancel = true;
     KillTimer(nullptr, job->timer);
-    if (waitThread(job->thread, waitMs)) {
-        closeThreadHandle(job->thread);
-        job.reset();
-    } else {
-        // Still reading: the thread keeps its job; the process ends around it.
-        (void)job.release();
-    }
+    job->job.wait(waitMs);
+    job.reset();
 }
 
 }  // namespace
@@ -148,21 +139,24 @@ void exportLog(const Text& databasePath) {
     Text path;
     if (!chooseSaveFile(mainWindow().handle(), saveRequest(), path)) return;
     auto job = std::make_unique<ExportJob>();
-    job->request = {databasePath, condition, path};
+    job->work->request = {databasePath, condition, path};
     job->startedAt = tickCount();
     const bool windowLoaded = loadWindow(logExportWindow(), &mainWindow());
-    if (!windowLoaded || !startThread(exportThread, reinterpret_cast<std::uintptr_t>(job.get()), &job->thread)) {
+    const std::shared_ptr<ExportWork> work = job->work;
+    const auto exportRows = [work] { work->outcome = ExportLog(work->request, work->status); };
+    const UiReceiver receiver = reinterpret_cast<UiReceiver>(mainWindow().handle());
+    if (!windowLoaded || !job->job.start(receiver, exportRows, finishExport)) {
         if (windowLoaded) destroyWindow(logExportWindow());
         messageBox(Text("无法开始导出。"), BoxFlags::Error, "信息：", mainWindow().handle());
         return;
     }
-    job->timer = SetTimer(nullptr, 0, kWatchIntervalMs, onWatchTimer);
+    job->timer = SetTimer(nullptr, 0, kProgressIntervalMs, onProgressTimer);
     runningExport() = std::move(job);
 }
 
 void cancelLogExport() {
     if (ExportJob* job = runningExport().get()) {
-        job->status.cancel = true;
+        job->work->status.cancel = true;
         showProgress(*job);
     }
 }

@@ -2,12 +2,13 @@
 // user chooses (report/log_export.h writes it).
 //
 // Threads: the functions below run on the user-interface thread. The export
-// itself runs on a thread of its own with a database connection of its own
-// (ExportLog); that thread touches no window. The user-interface thread
-// watches it with a timer: it shows the progress window "导出日志" once the
-// export has run kShowProgressAfterMs, moves the bar, and when the thread
-// has ended closes the window and tells the outcome. The job belongs to the
-// user-interface thread and is freed only after its thread has ended.
+// itself runs as a UiJob (runtime/ui_job.h) with a database connection of
+// its own (ExportLog); its thread touches no window. A timer on the
+// user-interface thread shows the progress window "导出日志" once the export
+// has run kShowProgressAfterMs and moves the bar; the job's end, posted to
+// the main window, closes the window and tells the outcome. What the thread
+// uses is shared with it, so an export still running at the program's end
+// is left to the process's end.
 #pragma once
 
 #include <memory>

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 
+#include "store/host_record.h"
 #include "ui/gdi_handles.h"
 
 namespace {
 
-constexpr COLORREF kBarColours[4] = {RGB(0, 170, 0), RGB(255, 128, 0), RGB(224, 0, 0), RGB(72, 72, 72)};
+// One icon per latency class, in the classes' order.
+constexpr COLORREF kBarColours[kHostClasses] = {RGB(0, 170, 0), RGB(255, 128, 0), RGB(224, 0, 0), RGB(72, 72, 72)};
 
 // Four bars of rising height, 3 pixels wide with 1 pixel between them,
 // standing on the bottom row.

@@ -30,19 +30,44 @@ void copyWide(wchar_t (&field)[N], const Text& text) {
     field[n] = L'\0';
 }
 
+// An ICO file (little-endian): this header, one directory entry per image,
+// then the images. An image is a BITMAPINFOHEADER giving twice the icon's
+// height, its colour rows, then its 1-bit mask rows (both bottom-up).
+struct IcoHeader {
+    std::uint16_t reserved = 0;
+    std::uint16_t type = 1;  // 1: icons (2 would be cursors)
+    std::uint16_t count = 1;
+};
+struct IcoEntry {
+    std::uint8_t width, height;
+    std::uint8_t colours, reserved;  // 0: not a palette image
+    std::uint16_t planes, bitCount;
+    std::uint32_t bytes;   // the image's size
+    std::uint32_t offset;  // the image's place, from the file's start
+};
+static_assert(sizeof(IcoHeader) == 6 && sizeof(IcoEntry) == 16, "the ICO file's layout, unpadded");
+static_assert(sizeof(BITMAPINFOHEADER) == 40, "the image's header as icon files store it");
+
+constexpr int kIconSide = 16;
+constexpr std::size_t kIconPixelBytes = 4;    // 32-bit colour with alpha
+constexpr std::size_t kIconMaskRowBytes = 4;  // 16 mask bits, rows padded to 32 bits
+// The format version CreateIconFromResourceEx reads (Windows 3.x and later).
+constexpr DWORD kIconFormatVersion = 0x00030000;
+
 // The first image of an ICO file as an icon (directory entry 0).
 HICON iconFromFile(const std::vector<std::uint8_t>& file) {
-    if (file.size() < 6 + 16) return nullptr;
-    DWORD size = 0, offset = 0;
-    std::memcpy(&size, file.data() + 6 + 8, 4);
-    std::memcpy(&offset, file.data() + 6 + 12, 4);
-    if (offset > file.size() || size > file.size() - offset) return nullptr;
-    return CreateIconFromResourceEx(const_cast<BYTE*>(file.data() + offset), size, TRUE, 0x30000, 16, 16,
-                                    LR_DEFAULTCOLOR);
+    if (file.size() < sizeof(IcoHeader) + sizeof(IcoEntry)) return nullptr;
+    IcoEntry entry{};
+    std::memcpy(&entry, file.data() + sizeof(IcoHeader), sizeof entry);
+    if (entry.offset > file.size() || entry.bytes > file.size() - entry.offset) return nullptr;
+    return CreateIconFromResourceEx(const_cast<BYTE*>(file.data() + entry.offset), entry.bytes, TRUE,
+                                    kIconFormatVersion, kIconSide, kIconSide, LR_DEFAULTCOLOR);
 }
 
-void put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) { std::memcpy(&out[at], &v, 4); }
-void put16(std::vector<std::uint8_t>& out, std::size_t at, std::uint16_t v) { std::memcpy(&out[at], &v, 2); }
+template <typename Record>
+void put(std::vector<std::uint8_t>& out, std::size_t at, const Record& record) {
+    std::memcpy(&out[at], &record, sizeof record);
+}
 
 struct BarColour {
     std::uint8_t blue, green, red;
@@ -55,38 +80,40 @@ constexpr BarColour kToneColours[] = {
     {0x90, 0x90, 0x90},  // idle: grey
 };
 
-// Four signal bars, rising to the right, on a transparent ground.
+// Four signal bars, rising to the right, on a transparent ground: one
+// 32-bit image in a one-image icon file.
 std::vector<std::uint8_t> drawSignalIcon(BarColour colour) {
-    constexpr int kSide = 16;
-    constexpr std::size_t kImage = 22, kPixels = kImage + 40, kMask = kPixels + kSide * kSide * 4;
-    std::vector<std::uint8_t> f(kMask + kSide * 4, 0);
-    put16(f, 2, 1);  // icon file
-    put16(f, 4, 1);  // one image
-    f[6] = kSide;
-    f[7] = kSide;
-    put16(f, 6 + 4, 1);   // planes
-    put16(f, 6 + 6, 32);  // bits per pixel
-    put32(f, 6 + 8, static_cast<std::uint32_t>(f.size() - kImage));
-    put32(f, 6 + 12, kImage);
-    put32(f, kImage, 40);
-    put32(f, kImage + 4, kSide);
-    put32(f, kImage + 8, kSide * 2);  // colour and mask halves
-    put16(f, kImage + 12, 1);
-    put16(f, kImage + 14, 32);
-    for (int y = 0; y < kSide; ++y) {  // bottom-up rows
+    constexpr std::size_t kImage = sizeof(IcoHeader) + sizeof(IcoEntry);
+    constexpr std::size_t kPixels = kImage + sizeof(BITMAPINFOHEADER);
+    constexpr std::size_t kMask = kPixels + kIconSide * kIconSide * kIconPixelBytes;
+    std::vector<std::uint8_t> f(kMask + kIconSide * kIconMaskRowBytes, 0);
+    put(f, 0, IcoHeader{});
+    put(f, sizeof(IcoHeader), IcoEntry{.width = kIconSide, .height = kIconSide, .colours = 0, .reserved = 0,
+                                       .planes = 1, .bitCount = 32,
+                                       .bytes = static_cast<std::uint32_t>(f.size() - kImage),
+                                       .offset = static_cast<std::uint32_t>(kImage)});
+    BITMAPINFOHEADER bitmap{};
+    bitmap.biSize = sizeof bitmap;
+    bitmap.biWidth = kIconSide;
+    bitmap.biHeight = kIconSide * 2;  // colour and mask halves
+    bitmap.biPlanes = 1;
+    bitmap.biBitCount = 32;
+    put(f, kImage, bitmap);
+    for (int y = 0; y < kIconSide; ++y) {  // bottom-up rows
         std::uint32_t maskRow = 0;
-        for (int x = 0; x < kSide; ++x) {
+        for (int x = 0; x < kIconSide; ++x) {
             const int bar = x / 4, height = 4 + bar * 3;
             const bool on = x % 4 != 0 && y >= 1 && y < 1 + height;
-            std::uint8_t* p = &f[kPixels + (y * kSide + x) * 4];
+            std::uint8_t* p = &f[kPixels + (y * kIconSide + x) * kIconPixelBytes];
             if (on) {
                 p[0] = colour.blue, p[1] = colour.green, p[2] = colour.red, p[3] = 0xFF;
             } else {
                 maskRow |= 0x80000000u >> x;
             }
         }
-        // Mask rows are big-endian bit order, 4 bytes each.
-        for (int b = 0; b < 4; ++b) f[kMask + y * 4 + b] = static_cast<std::uint8_t>(maskRow >> (24 - 8 * b));
+        // Mask rows are big-endian bit order.
+        for (std::size_t b = 0; b < kIconMaskRowBytes; ++b)
+            f[kMask + y * kIconMaskRowBytes + b] = static_cast<std::uint8_t>(maskRow >> (24 - 8 * b));
     }
     return f;
 }

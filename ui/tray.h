@@ -17,8 +17,7 @@
 #include <vector>
 
 #include "runtime/text.h"
-
-constexpr UINT kTrayCallbackMessage = 123456;
+#include "runtime/win32/program_messages.h"  // kTrayCallbackMessage
 // The record size the shell gets: NOTIFYICONDATAW up to dwInfoFlags (936
 // bytes in the 32-bit program; wider handles make it longer in the 64-bit
 // stand-in build).

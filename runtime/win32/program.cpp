@@ -89,7 +89,7 @@ bool isIdleMessage(const MSG& msg) {
         last = msg.pt;
         return !same;
     }
-    return msg.message != WM_PAINT && msg.message != 0x0118 && msg.message != kStatusReportMessage;
+    return msg.message != WM_PAINT && msg.message != kSystemCaretTimerMessage && msg.message != kStatusReportMessage;
 }
 
 // Runs the idle callbacks; the runtime's own idle work has nothing more to

@@ -10,10 +10,7 @@
 #include <windows.h>
 
 #include "runtime/text.h"
-
-// Message the hidden owner window receives from a thread other than the
-// user-interface thread that asks it to end the program (wParam: exit code).
-constexpr UINT kEndProgramMessage = 0x83E7;
+#include "runtime/win32/program_messages.h"  // kEndProgramMessage
 
 // Runtime start-up: OLE (once), run directory made the current directory,
 // the hidden owner window, the user-interface thread. True on success.

@@ -17,6 +17,27 @@ void Window::setHandler(int unit, ControlEvent event, Handler handler) {
     handlers_[{unit, static_cast<int>(event)}] = std::move(handler);
 }
 
+void Window::setHandler(ProgramTimer timer, Handler handler) {
+    handlers_[{kTimerUnit, static_cast<int>(timer)}] = std::move(handler);
+}
+
+void Window::setHandler(ProgramMessage message, Handler handler) {
+    handlers_[{kMessageUnit, static_cast<int>(message)}] = std::move(handler);
+}
+
+bool Window::startTimer(ProgramTimer timer, unsigned intervalMs) {
+    return hwnd_ && SetTimer(hwnd_, static_cast<UINT_PTR>(timer), intervalMs, nullptr) != 0;
+}
+
+void Window::stopTimer(ProgramTimer timer) {
+    if (hwnd_) KillTimer(hwnd_, static_cast<UINT_PTR>(timer));
+}
+
+bool Window::hasHandler(int unit, int event) const {
+    auto it = handlers_.find({unit, event});
+    return it != handlers_.end() && it->second;
+}
+
 std::optional<int> Window::raise(WindowEvent event, std::intptr_t argument1, std::intptr_t argument2) {
     return raiseEvent(kWindowUnit, static_cast<int>(event), argument1, argument2);
 }
@@ -57,11 +78,13 @@ bool Window::create(HWND parent, bool modal) {
     if (hwnd_ || !registerWindowClass()) return hwnd_ != nullptr;
     installDialogKeys();
     DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    if (layout_.resizable) style |= WS_THICKFRAME;
     if (layout_.minimizeBox) style |= WS_MINIMIZEBOX;
     if (layout_.maximizeBox) style |= WS_MAXIMIZEBOX;
     DWORD exStyle = layout_.taskbar ? WS_EX_APPWINDOW : 0;
     int x = (GetSystemMetrics(SM_CXSCREEN) - layout_.width) / 2;
     int y = (GetSystemMetrics(SM_CYSCREEN) - layout_.height) / 2;
+    if (layout_.systemPlaced) x = y = CW_USEDEFAULT;
     std::wstring title = toWide(layout_.title ? layout_.title : "");
     HWND hwnd = CreateWindowExW(exStyle, kWindowClass, title.c_str(), style, x, y, layout_.width,
                                 layout_.height, parent, nullptr, programInstance(), this);

@@ -7,14 +7,21 @@
 // any thread may post message 0x8075 to a label (the report of a monitor
 // task), which raises the label's Report event on the user-interface thread.
 //
+// Timers and posted program messages (their numbers: program_messages.h)
+// raise handlers of their own, set with setHandler(ProgramTimer, ...) and
+// setHandler(ProgramMessage, ...); a background job's end (JobDone) is
+// delivered by every window (runtime/ui_job.h).
+//
 // The engine's jobs each have a file: window_class.cpp (the window class),
 // window_modal.cpp (loaded windows, modal disabling), window_controls.cpp
 // (building controls from the template), window_routing.cpp (the window's
 // messages to events), window_control_hook.cpp (the controls' own messages
 // to events), dialog_keys.cpp (Tab, Enter and Esc).
 //
-// The object lives as long as the program (the window kinds are globals);
-// its handler table outlives the window, so handlers are set once.
+// The object of a window kind lives as long as the program (windowOf); a
+// kind with several windows at once (a graph per host) gives each its own
+// object, which outlives its window. The handler table outlives the
+// window, so handlers are set once.
 #pragma once
 
 #include <windows.h>
@@ -26,7 +33,7 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/ui_post.h"
+#include "runtime/win32/program_messages.h"
 #include "runtime/win32/subclass.h"
 #include "runtime/win32/window_template.h"
 
@@ -40,6 +47,12 @@ enum class WindowEvent : int {
     Moved,
     Resized,
     SessionEnding,  // WM_ENDSESSION: Windows is ending the session now
+    // With a handler the window draws its whole client area itself (the
+    // background is not erased first): argument1 is the HDC of BeginPaint.
+    Paint,
+    MouseMove,      // x, y in client coordinates
+    MouseLeave,     // the pointer left the client area (tracked once a move was seen)
+    PowerResumed,   // the machine woke from sleep (PBT_APMRESUMEAUTOMATIC, PBT_APMRESUMESUSPEND)
 };
 
 // Controls and menu items. Mouse events run after the control's own handling
@@ -56,13 +69,6 @@ enum class ControlEvent : int {
     RightButtonUp,
 };
 
-// The message a monitor task posts to a label (wParam, lParam are its block).
-constexpr UINT kReportMessage = kStatusReportMessage;
-// The close request destroyWindow posts.
-constexpr UINT kCloseRequestMessage = 0x8065;
-// Colour picker messages: set (wParam: COLORREF), get (result: COLORREF).
-constexpr UINT kColourPickerSet = WM_USER + 0x101;
-constexpr UINT kColourPickerGet = WM_USER + 0x102;
 // Window class of the colour picker (registered by the user-interface layer).
 constexpr const wchar_t* kColourPickerClass = L"QernoColourPicker";
 
@@ -88,6 +94,14 @@ public:
 
     void setHandler(WindowEvent event, Handler handler);
     void setHandler(int unit, ControlEvent event, Handler handler);
+    // A timer of the window (argument1: its id) and a posted program message
+    // (wParam, lParam).
+    void setHandler(ProgramTimer timer, Handler handler);
+    void setHandler(ProgramMessage message, Handler handler);
+    // Starts (or restarts) the loaded window's timer; it dies with the
+    // window. False when not loaded or the system refused it.
+    bool startTimer(ProgramTimer timer, unsigned intervalMs);
+    void stopTimer(ProgramTimer timer);
     std::optional<int> raise(WindowEvent event, std::intptr_t argument1 = 0, std::intptr_t argument2 = 0);
     std::optional<int> raise(int unit, ControlEvent event, std::intptr_t argument1 = 0,
                              std::intptr_t argument2 = 0);
@@ -130,6 +144,11 @@ public:
     LRESULT routeControlMessage(const SubclassCall& call);
 
 private:
+    // The handler table's rows for timers and program messages: these
+    // "units" hold the timer id or message number as their event number.
+    static constexpr int kTimerUnit = -1;
+    static constexpr int kMessageUnit = -2;
+
     std::optional<int> raiseEvent(int unit, int event, std::intptr_t argument1, std::intptr_t argument2);
 
     // window_modal.cpp
@@ -150,6 +169,12 @@ private:
     void onSize();
     void onMove();
     void onEndSession(bool ending);
+    LRESULT onPaint();
+    void onMouseMove(LPARAM lp);
+    void onPowerBroadcast(WPARAM event);
+    void onMinMaxInfo(MINMAXINFO* info) const;
+    bool onProgramMessage(UINT msg, WPARAM wp, LPARAM lp);
+    bool hasHandler(int unit, int event) const;
 
     // window_controls.cpp
     bool createControls();

@@ -2,6 +2,9 @@
 #include "runtime/win32/window.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
+
+#include "runtime/ui_job.h"
 
 LRESULT CALLBACK Window::proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
@@ -24,9 +27,26 @@ LRESULT Window::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SIZE: onSize(); break;
     case WM_MOVE: onMove(); break;
     case WM_ENDSESSION: onEndSession(wp != FALSE); return 0;
+    case WM_PAINT: return onPaint();
+    case WM_ERASEBKGND:
+        if (hasHandler(kWindowUnit, static_cast<int>(WindowEvent::Paint))) return 1;  // the paint covers it all
+        break;
+    case WM_MOUSEMOVE: onMouseMove(lp); return 0;
+    case WM_MOUSELEAVE: raise(WindowEvent::MouseLeave); return 0;
+    case WM_TIMER:
+        if (hasHandler(kTimerUnit, static_cast<int>(wp))) {
+            raiseEvent(kTimerUnit, static_cast<int>(wp), static_cast<std::intptr_t>(wp), 0);
+            return 0;
+        }
+        break;
+    case WM_POWERBROADCAST: onPowerBroadcast(wp); break;
+    case WM_GETMINMAXINFO: onMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lp)); return 0;
     case WM_CTLCOLORSTATIC: return onLabelColour(reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp));
     case WM_DESTROY: onDestroy(); break;
     case WM_NCDESTROY: onNcDestroy(); break;
+    default:
+        if (onProgramMessage(msg, wp, lp)) return 0;
+        break;
     }
     return DefWindowProcW(hwnd, msg, wp, lp);
 }
@@ -81,6 +101,50 @@ void Window::onMove() {
 // handler does its ending work now; a cancelled end (wParam FALSE) is none.
 void Window::onEndSession(bool ending) {
     if (ending) raise(WindowEvent::SessionEnding);
+}
+
+// Drawn only by a window that asked to paint; others keep the default.
+LRESULT Window::onPaint() {
+    if (!hasHandler(kWindowUnit, static_cast<int>(WindowEvent::Paint))) return DefWindowProcW(hwnd_, WM_PAINT, 0, 0);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd_, &ps);
+    raise(WindowEvent::Paint, reinterpret_cast<std::intptr_t>(dc));
+    EndPaint(hwnd_, &ps);
+    return 0;
+}
+
+// The leave is asked for at every move: Windows forgets the request once it
+// has sent WM_MOUSELEAVE.
+void Window::onMouseMove(LPARAM lp) {
+    raise(WindowEvent::MouseMove, GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+    if (hasHandler(kWindowUnit, static_cast<int>(WindowEvent::MouseLeave))) {
+        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd_, 0};
+        TrackMouseEvent(&track);
+    }
+}
+
+// The end of a sleep: PBT_APMRESUMEAUTOMATIC always, PBT_APMRESUMESUSPEND
+// besides when the user woke the machine; each raises the event.
+void Window::onPowerBroadcast(WPARAM event) {
+    if (event == PBT_APMRESUMEAUTOMATIC || event == PBT_APMRESUMESUSPEND) raise(WindowEvent::PowerResumed);
+}
+
+void Window::onMinMaxInfo(MINMAXINFO* info) const {
+    if (layout_.minWidth > 0) info->ptMinTrackSize.x = layout_.minWidth;
+    if (layout_.minHeight > 0) info->ptMinTrackSize.y = layout_.minHeight;
+}
+
+// A background job's end is delivered whatever window it was posted to, so
+// its hand-off is never left behind; other program messages go to their
+// handlers.
+bool Window::onProgramMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == static_cast<UINT>(ProgramMessage::JobDone)) {
+        deliverUiJob(static_cast<std::uintptr_t>(wp));
+        return true;
+    }
+    if (!hasHandler(kMessageUnit, static_cast<int>(msg))) return false;
+    raiseEvent(kMessageUnit, static_cast<int>(msg), static_cast<std::intptr_t>(wp), static_cast<std::intptr_t>(lp));
+    return true;
 }
 
 LRESULT Window::onLabelColour(HDC dc, HWND label) {

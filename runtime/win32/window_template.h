@@ -67,6 +67,9 @@ struct WindowTemplate {
     int width = 0, height = 0;  // outer size
     bool minimizeBox = false, maximizeBox = false;
     bool taskbar = false;       // shown in the task bar (otherwise owned by its parent)
+    bool resizable = false;     // a sizing border; minWidth, minHeight: the smallest outer size (0: none)
+    int minWidth = 0, minHeight = 0;
+    bool systemPlaced = false;  // placed where the system puts a new window (otherwise centred)
     bool escapeCloses = false;  // the Esc key closes it
     int defaultButton = 0;      // unit of the button Enter presses; 0: Enter presses none
     bool visible = true;       // shown when loaded

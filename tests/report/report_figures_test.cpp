@@ -237,20 +237,15 @@ TEST_F(ReportFile, AJobOnItsOwnThreadMakesTheSameFigures) {
     r.to = at("2024-03-11 00:00:00");
     r.now = at("2024-03-12 09:00:00");
     for (int id : {1, 2}) r.hosts.push_back({id, u8"主机" + std::to_string(id), "198.18.1.1"});
-    ReportJob job(file.path(), r, fixedOffsetClock(kZone));
-    ASSERT_TRUE(job.start());
-    ASSERT_TRUE(job.wait(-1));
-    ASSERT_TRUE(job.finished());
-    ASSERT_TRUE(job.result().read && job.result().figures);
-    EXPECT_EQ(reportHostsCsv(*job.result().figures), reportHostsCsv(inLine));
-    EXPECT_EQ(reportOutagesCsv(*job.result().figures), reportOutagesCsv(inLine));
-    EXPECT_TRUE(job.result().figures->hasData());
+    const ReportJobResult made = makeReportFigures(file.path(), r, fixedOffsetClock(kZone));
+    ASSERT_TRUE(made.read && made.figures);
+    EXPECT_EQ(reportHostsCsv(*made.figures), reportHostsCsv(inLine));
+    EXPECT_EQ(reportOutagesCsv(*made.figures), reportOutagesCsv(inLine));
+    EXPECT_TRUE(made.figures->hasData());
 
-    ReportJob unreadable(file.path() + ".missing", r, fixedOffsetClock(kZone));
-    ASSERT_TRUE(unreadable.start());
-    ASSERT_TRUE(unreadable.wait(-1));
-    EXPECT_FALSE(unreadable.result().read);
-    EXPECT_FALSE(unreadable.result().figures);
+    const ReportJobResult unreadable = makeReportFigures(file.path() + ".missing", r, fixedOffsetClock(kZone));
+    EXPECT_FALSE(unreadable.read);
+    EXPECT_FALSE(unreadable.figures);
 }
 
 }  // namespace

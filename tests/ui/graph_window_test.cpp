@@ -14,6 +14,7 @@
 #include <string>
 
 #include "runtime/codepage.h"
+#include "runtime/win32/program.h"
 #include "tests/ui/ui_test_support.h"
 #include "tests/ui/screen_capture.h"
 #include "ui/graph_painter.h"
@@ -77,11 +78,18 @@ GraphHost host(int id, const char* name) {
 
 class GraphWindowTest : public testing::Test {
 protected:
-    void SetUp() override { setGraphSource({generatedRows, [] { return kNow; }}); }
     void TearDown() override {
-        for (int id : {1, 2}) closeGraphWindow(id);
+        for (int id : {1, 2}) graphs.close(id);
         pump();
     }
+    // Opens the host's window; nullptr when none was made.
+    HWND open(int id, const char* name) {
+        const GraphWindow* shown = graphs.open(host(id, name), nullptr);
+        return shown ? shown->handle() : nullptr;
+    }
+    GraphWindow& shown(int id) { return *graphs.find(id); }
+
+    GraphWindows graphs{GraphSource{generatedRows, [] { return kNow; }}};
     static void settle(HWND hwnd) {
         pump();
         RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -90,32 +98,35 @@ protected:
 };
 
 TEST_F(GraphWindowTest, OneResizableWindowPerHostWithItsTitle) {
-    HWND first = openGraphWindow(host(1, "web"), nullptr);
+    HWND first = open(1, "web");
     ASSERT_TRUE(first);
     EXPECT_EQ(textOf(first), Text("图表 - web (198.18.1.2)"));
     EXPECT_TRUE(GetWindowLongW(first, GWL_STYLE) & WS_THICKFRAME);
-    EXPECT_EQ(openGraphWindow(host(1, "web"), nullptr), first) << "the open window comes to the front";
-    HWND second = openGraphWindow(host(2, "dns"), nullptr);
+    EXPECT_EQ(open(1, "web"), first) << "the open window comes to the front";
+    HWND second = open(2, "dns");
     ASSERT_TRUE(second);
     EXPECT_NE(second, first);
     EXPECT_TRUE(IsWindowVisible(first) && IsWindowVisible(second)) << "several at once, modeless";
 
-    closeGraphWindow(2);
+    graphs.close(2);
     EXPECT_FALSE(IsWindow(second));
-    EXPECT_EQ(graphWindowOf(2), nullptr);
-    SendMessageW(first, WM_KEYDOWN, VK_ESCAPE, 0);
-    pump();
+    EXPECT_EQ(graphs.find(2), nullptr);
+    // Through the program's own message step, where the engine's Esc is.
+    PostMessageW(first, WM_KEYDOWN, VK_ESCAPE, 0);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) processMessage(msg);
     EXPECT_FALSE(IsWindow(first)) << "Esc closes";
-    EXPECT_EQ(graphWindowOf(1), nullptr);
+    EXPECT_EQ(graphs.find(1), nullptr);
+    EXPECT_NE(open(1, "web"), nullptr) << "and it opens again";
 }
 
 TEST_F(GraphWindowTest, DrawsNoDataBandLossesAndThresholdsForEveryRange) {
-    HWND w = openGraphWindow(host(1, "web"), nullptr);
+    HWND w = open(1, "web");
     ASSERT_TRUE(w);
     SetWindowPos(w, HWND_TOP, 0, 0, 1000, 480, SWP_NOMOVE);
     const char* shots = std::getenv("QERNO_UI_SHOTS");
     for (std::size_t range = 0; range < kGraphRangeCount; ++range) {
-        showGraphRange(w, range);
+        shown(1).showRange(range);
         settle(w);
         const Capture c(w);
         if (shots) c.save(shotPath(shots, "graph-range-" + std::to_string(range)));
@@ -128,10 +139,10 @@ TEST_F(GraphWindowTest, DrawsNoDataBandLossesAndThresholdsForEveryRange) {
         const bool partial = range == 1 || range == 5;
         const int row = c.height * 3 / 4;
         EXPECT_EQ(c.countInRows(kNoDataGrey, row, row + 1) > kNoDataPixelsInARow, partial) << "no data, range " << range;
-        EXPECT_EQ(graphRangeOf(w), range);
+        EXPECT_EQ(shown(1).range(), range);
     }
     if (shots) {  // and one with the pointer on it
-        showGraphRange(w, 2);
+        shown(1).showRange(2);
         SendMessageW(w, WM_MOUSEMOVE, 0, MAKELPARAM(600, 200));
         settle(w);
         Capture(w).save(shotPath(shots, "graph-hover"));
@@ -139,10 +150,10 @@ TEST_F(GraphWindowTest, DrawsNoDataBandLossesAndThresholdsForEveryRange) {
 }
 
 TEST_F(GraphWindowTest, HoverMarksTheColumnAndMovingOutClearsIt) {
-    HWND w = openGraphWindow(host(1, "web"), nullptr);
+    HWND w = open(1, "web");
     ASSERT_TRUE(w);
     SetWindowPos(w, HWND_TOP, 0, 0, 1000, 480, SWP_NOMOVE);
-    showGraphRange(w, 0);
+    shown(1).showRange(0);
     settle(w);
     const Capture before(w);
     SendMessageW(w, WM_MOUSEMOVE, 0, MAKELPARAM(500, 250));
@@ -160,13 +171,13 @@ TEST_F(GraphWindowTest, HoverMarksTheColumnAndMovingOutClearsIt) {
 }
 
 TEST_F(GraphWindowTest, ExportWritesTheShownRowsAsCsv) {
-    HWND w = openGraphWindow(host(1, "web"), nullptr);
+    HWND w = open(1, "web");
     ASSERT_TRUE(w);
-    showGraphRange(w, 2);  // 24 小时: 1440 minute rows
+    shown(1).showRange(2);  // 24 小时: 1440 minute rows
     wchar_t dir[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, dir);
     const std::wstring path = std::wstring(dir) + L"qerno-graph-export.csv";
-    ASSERT_TRUE(exportGraph(w, path));
+    ASSERT_TRUE(shown(1).exportCsv(path));
     std::ifstream in(path.c_str(), std::ios::binary);
     const std::string csv((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     in.close();
