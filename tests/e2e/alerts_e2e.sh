@@ -30,13 +30,24 @@ NFT_TABLE="inet qerno_alerts_e2e"
 RUN="$(mktemp -d "$BUILD/alerts-run.XXXXXX")"
 source "$ROOT/tests/e2e/e2e_steps.sh"
 BALLOONS="$RUN/balloons.log"
+WATCH_PID=""
 cleanup() {
   nft delete table $NFT_TABLE 2>/dev/null
   kill "$WATCH_PID" 2>/dev/null
   wineserver -k 2>/dev/null
+  stop_xvfb
   rm -rf "$RUN"
 }
 trap cleanup EXIT
+
+# A display of its own: the icon is read off the screen, and on a display the
+# other end-to-end tests share, another prefix's virtual desktop left on top
+# covers this one's task bar (seen in long runs of every test, never alone).
+# The prefix's server is ended first so that it starts on this display.
+source "$ROOT/scripts/xvfb.sh"
+wineserver -k 2>/dev/null
+unset DISPLAY
+start_xvfb || { echo "FAIL: no display of its own"; exit 1; }
 
 
 # The tip of the program's icon: the tool text that starts with the title.
