@@ -109,10 +109,10 @@ public:
         if (shownAt_ && now - shownAt_ < kTrayRefreshMs) return;
         hasPending_ = false;
         shownAt_ = now;
-        addTrayIcon(main, &trayIconFile(toneOf(pending_.level)), TrayTip(pending_), true, TrayEvent);
+        addTrayIcon(*main, &trayIconFile(toneOf(pending_.level)), TrayTip(pending_), true, TrayEvent);
     }
 
-    HWND main = nullptr;
+    Window* main = nullptr;  // the main window, once the alerts have started
     bool sound = false;
     OutageWriter outages;
 
@@ -194,7 +194,7 @@ void applyHealthSettings(const HealthSettings& settings) {
 
 void startAlerts(Window& main) {
     Alerts& a = alerts();
-    a.sink.main = main.handle();
+    a.sink.main = &main;
     // Rows a killed program left open end at this start.
     if (SqliteDB* db = monitorDatabase()) {
         LockGuard lock(monitorLogLock());

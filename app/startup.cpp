@@ -167,7 +167,7 @@ void OnMainWindowCreated() {
     sendMessage(mainUnit(MainWin::选择夹_通讯), TCM_SETITEMSIZE, 0, MAKELPARAM(0, kTabHeight));
     setMonitorLogLock(createLock());
     prepareDateBoxes();
-    addTrayIcon(main, &programIconFile(), "Qerno网络检测", true, TrayEvent);
+    addTrayIcon(mainWindow(), &programIconFile(), "Qerno网络检测", true, TrayEvent);
     showTrayBalloon("欢迎使用", "Qerno网络检测", NIIF_INFO);
     startAlerts(mainWindow());
     // Last: a long host list starts while the window already answers, and

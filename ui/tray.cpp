@@ -1,13 +1,15 @@
 #include "ui/tray.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "crashguard/win32/call_stack.h"
 #include "runtime/codepage.h"
-#include "runtime/win32/subclass.h"
 #include "runtime/win32/window_commands.h"
 #include "ui/main_window.h"
 #include "ui/ui_state.h"
@@ -132,24 +134,14 @@ void TrayIcon::replaceIcon(const std::vector<std::uint8_t>& file) {
     icon_ = icon;
 }
 
-LRESULT TrayIcon::trayProc(const SubclassCall& call, void* self) {
-    auto* tray = static_cast<TrayIcon*>(self);
-    if (call.msg == kTrayCallbackMessage && tray->handler_) {
-        tray->handler_(static_cast<int>(call.lp));
-        return 0;
-    }
-    // A restarted shell knows no icons: add ours again as it stands, the
-    // current picture and tip included.
-    if (call.msg == taskbarCreatedMessage() && call.msg != 0) tray->readd();
-    return call.next();
-}
-
+// A restarted shell knows no icons: add ours again as it stands, the
+// current picture and tip included.
 void TrayIcon::readd() {
     record_.uFlags = kAddFlags;
     Shell_NotifyIconW(NIM_ADD, &record_);
 }
 
-void TrayIcon::add(HWND window, const std::vector<std::uint8_t>* iconFile, const Text& tip, bool setTip,
+void TrayIcon::add(Window& window, const std::vector<std::uint8_t>* iconFile, const Text& tip, bool setTip,
                    TrayEventHandler handler) {
     if (installed()) {
         record_.uFlags = kAddFlags;
@@ -163,11 +155,22 @@ void TrayIcon::add(HWND window, const std::vector<std::uint8_t>* iconFile, const
         }
         return;
     }
-    savedProc_ = addSubclass<trayProc>(window, this);
-    handler_ = handler;
-    window_ = window;
+    window_ = &window;
+    // The callback message answers 0 once handled (the engine's program
+    // message); without a handler it takes the window's default.
+    Window::Handler callback;
+    if (handler)
+        callback = [handler](std::intptr_t, std::intptr_t mouseMessage) -> std::optional<int> {
+            handler(static_cast<int>(mouseMessage));
+            return std::nullopt;
+        };
+    window.setHandler(ProgramMessage::TrayCallback, std::move(callback));
+    window.setHandler(WindowEvent::ShellRestarted, [this](std::intptr_t, std::intptr_t) -> std::optional<int> {
+        readd();
+        return std::nullopt;
+    });
     record_.cbSize = kTrayRecordSize;
-    record_.hWnd = window;
+    record_.hWnd = window.handle();
     record_.uID = kTrayIconId;
     record_.uFlags = kAddFlags;
     record_.uCallbackMessage = kTrayCallbackMessage;
@@ -185,12 +188,15 @@ void TrayIcon::showBalloon(const Text& title, const Text& text, DWORD iconFlag) 
 }
 
 void TrayIcon::remove() {
-    if (window_) removeSubclass<trayProc>(window_);
-    savedProc_ = nullptr;
+    if (window_) {
+        window_->setHandler(ProgramMessage::TrayCallback, nullptr);
+        window_->setHandler(WindowEvent::ShellRestarted, nullptr);
+        window_ = nullptr;
+    }
     Shell_NotifyIconW(NIM_DELETE, &record_);
 }
 
-void addTrayIcon(HWND window, const std::vector<std::uint8_t>* iconFile, const Text& tip, bool setTip,
+void addTrayIcon(Window& window, const std::vector<std::uint8_t>* iconFile, const Text& tip, bool setTip,
                  TrayEventHandler handler) {
     uiState().tray.add(window, iconFile, tip, setTip, handler);
 }
@@ -214,11 +220,6 @@ const std::vector<std::uint8_t>& trayIconFile(TrayTone tone) {
     static_assert(std::size(kToneColours) == static_cast<std::size_t>(TrayTone::idle) + 1,
                   "one colour per tone");
     return files[static_cast<std::size_t>(tone)];
-}
-
-UINT taskbarCreatedMessage() {
-    static const UINT message = RegisterWindowMessageW(L"TaskbarCreated");
-    return message;
 }
 
 void showMainWindowCentred() {

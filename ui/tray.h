@@ -1,8 +1,9 @@
 // The program's icon in the notification area: one icon record kept
-// between calls (add, modify, balloon, remove), and the tray procedure that
-// replaces the main window's procedure while the icon is installed
-// (runtime/win32/subclass.h) and hands the icon's mouse messages (callback
-// message 123456) to the tray event handler.
+// between calls (add, modify, balloon, remove), and two handlers of the main
+// window's engine Window set while the icon is installed: the icon's mouse
+// messages (callback message 123456, ProgramMessage::TrayCallback) go to the
+// tray event handler, and a restarted shell (WindowEvent::ShellRestarted)
+// gets the icon again.
 //
 // The program's icon is the TrayIcon of its UiState (ui/ui_state.h); the
 // free commands below act on that one.
@@ -18,6 +19,7 @@
 
 #include "runtime/text.h"
 #include "runtime/win32/program_messages.h"  // kTrayCallbackMessage
+#include "runtime/win32/window.h"
 // The record size the shell gets: NOTIFYICONDATAW up to dwInfoFlags (936
 // bytes in the 32-bit program; wider handles make it longer in the 64-bit
 // stand-in build).
@@ -29,8 +31,6 @@ constexpr DWORD kTrayRecordSize = 936;
 
 using TrayEventHandler = void (*)(int mouseMessage);
 
-struct SubclassCall;
-
 class TrayIcon {
 public:
     TrayIcon() = default;
@@ -39,34 +39,32 @@ public:
     TrayIcon& operator=(const TrayIcon&) = delete;
 
     // With an icon installed: rebuilds the icon when iconFile is given, sets
-    // the tip when setTip, and modifies the shell icon. Otherwise installs
-    // the tray procedure on window and adds the icon. iconFile: an ICO
-    // file, its first image is used.
-    void add(HWND window, const std::vector<std::uint8_t>* iconFile, const Text& tip, bool setTip,
+    // the tip when setTip, and modifies the shell icon. Otherwise sets the
+    // icon's handlers on window (the icon's messages go to its handle) and
+    // adds the icon. iconFile: an ICO file, its first image is used. window
+    // must outlive the installed icon.
+    void add(Window& window, const std::vector<std::uint8_t>* iconFile, const Text& tip, bool setTip,
              TrayEventHandler handler);
     void showBalloon(const Text& title, const Text& text, DWORD iconFlag = NIIF_INFO);
-    // Puts the saved procedure back and deletes the shell icon.
+    // Clears the icon's handlers of the window and deletes the shell icon.
     void remove();
-    bool installed() const { return savedProc_ != nullptr; }
+    bool installed() const { return window_ != nullptr; }
     const NOTIFYICONDATAW& record() const { return record_; }
 
 private:
-    static LRESULT trayProc(const SubclassCall& call, void* self);
     void readd();
     void replaceIcon(const std::vector<std::uint8_t>& file);
 
     NOTIFYICONDATAW record_{};
-    WNDPROC savedProc_ = nullptr;  // the procedure the tray procedure replaced
-    TrayEventHandler handler_ = nullptr;
-    HWND window_ = nullptr;
+    Window* window_ = nullptr;  // the window whose handlers the icon set; nullptr: not installed
     HICON icon_ = nullptr;  // owned
 };
 
 // The program's tray icon (the current UiState's).
-void addTrayIcon(HWND window, const std::vector<std::uint8_t>* iconFile, const Text& tip, bool setTip,
+void addTrayIcon(Window& window, const std::vector<std::uint8_t>* iconFile, const Text& tip, bool setTip,
                  TrayEventHandler handler);
 void showTrayBalloon(const Text& title, const Text& text, DWORD iconFlag = NIIF_INFO);
-// Puts the saved procedure back and deletes the shell icon.
+// Clears the icon's handlers and deletes the shell icon.
 void removeTrayIcon();
 bool trayIconInstalled();
 const NOTIFYICONDATAW& trayRecord();  // the kept record (tests)
@@ -79,9 +77,6 @@ const std::vector<std::uint8_t>& programIconFile();
 // grey (no host running).
 enum class TrayTone { normal, high, down, idle };
 const std::vector<std::uint8_t>& trayIconFile(TrayTone tone);
-
-// The shell's broadcast after it (re)starts: the icon must be added again.
-UINT taskbarCreatedMessage();
 
 // The main window's tray event handler: left button down or double click
 // shows the main window, right button down pops up the menu "程序"; a click

@@ -2,8 +2,9 @@
 // so that no two features pick the same number and a new one sees what is
 // taken. Windows only.
 //
-// Program messages are posted or sent within the process; the window engine
-// raises a posted one as its window's ProgramMessage handler
+// Program messages are posted or sent within the process (the tray icon's
+// by the shell); the window engine raises one as its window's
+// ProgramMessage handler
 // (runtime/win32/window.h, Window::setHandler). Timer ids are per window.
 #pragma once
 
@@ -28,12 +29,13 @@ constexpr UINT kTrayCallbackMessage = 123456;
 constexpr UINT kColourPickerSet = WM_USER + 0x101;
 constexpr UINT kColourPickerGet = WM_USER + 0x102;
 
-// Posted program messages a window's handler table takes
+// Program messages a window's handler table takes
 // (Window::setHandler(ProgramMessage, ...)).
 static_assert(kUiJobDoneMessage == WM_APP + 0x22, "the job's end lies in the program's own range");
 enum class ProgramMessage : UINT {
     StartStep = WM_APP + 0x21,  // the staged start's next step, to the main window
     JobDone = kUiJobDoneMessage,  // a background job has ended (runtime/ui_job.h; every window delivers it)
+    TrayCallback = kTrayCallbackMessage,  // the tray icon's mouse message (lParam), to the main window
 };
 
 // The system's caret-blink timer message (WM_SYSTIMER, not in the SDK

@@ -7,8 +7,8 @@
 // any thread may post message 0x8075 to a label (the report of a monitor
 // task), which raises the label's Report event on the user-interface thread.
 //
-// Timers and posted program messages (their numbers: program_messages.h)
-// raise handlers of their own, set with setHandler(ProgramTimer, ...) and
+// Timers and program messages (their numbers: program_messages.h) raise
+// handlers of their own, set with setHandler(ProgramTimer, ...) and
 // setHandler(ProgramMessage, ...); a background job's end (JobDone) is
 // delivered by every window (runtime/ui_job.h).
 //
@@ -53,7 +53,15 @@ enum class WindowEvent : int {
     MouseMove,      // x, y in client coordinates
     MouseLeave,     // the pointer left the client area (tracked once a move was seen)
     PowerResumed,   // the machine woke from sleep (PBT_APMRESUMEAUTOMATIC, PBT_APMRESUMESUSPEND)
+    // The shell (re)started and knows no notification-area icons: its
+    // "TaskbarCreated" broadcast (taskbarCreatedMessage()).
+    ShellRestarted,
 };
+
+// The shell's "TaskbarCreated" broadcast, registered once with the engine's
+// window class (0 before the first window is made or when the system
+// refused it).
+UINT taskbarCreatedMessage();
 
 // Controls and menu items. Mouse events run after the control's own handling
 // of the message (so a list view has selected the row under a double click).
@@ -92,6 +100,7 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
+    // An empty handler (nullptr) clears the entry: the event's default applies again.
     void setHandler(WindowEvent event, Handler handler);
     void setHandler(int unit, ControlEvent event, Handler handler);
     // A timer of the window (argument1: its id) and a posted program message

@@ -6,6 +6,7 @@
 
 constexpr const wchar_t* kWindowClass = L"QernoWindow";
 
-// Registers the class (and the common controls the templates use) once.
+// Registers the class (and the common controls the templates use, and the
+// shell's broadcast taskbarCreatedMessage() in window.h) once.
 // False when registration failed; a later call tries again.
 bool registerWindowClass();

@@ -46,6 +46,7 @@ LRESULT Window::onMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NCDESTROY: onNcDestroy(); break;
     default:
         if (onProgramMessage(msg, wp, lp)) return 0;
+        if (msg != 0 && msg == taskbarCreatedMessage()) raise(WindowEvent::ShellRestarted);
         break;
     }
     return DefWindowProcW(hwnd, msg, wp, lp);

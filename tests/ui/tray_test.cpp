@@ -1,35 +1,41 @@
-// The tray icon on a real window: the kept record, the replaced procedure
-// and the hand-over of the icon's mouse messages, balloons, and removal.
+// The tray icon on a real engine window: the kept record, the window's
+// hand-over of the icon's mouse messages, the re-add after a shell restart,
+// balloons, and removal.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ui/tray.h"
 #include "ui/ui_state.h"
+#include "ui_test_support.h"
 
 namespace {
 
 std::vector<int> g_events;
-int g_ownProcCalls = 0;
-
-LRESULT CALLBACK ownProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == kTrayCallbackMessage || msg == WM_USER + 7) ++g_ownProcCalls;
-    return DefWindowProcW(hwnd, msg, wp, lp);
-}
 
 void recordEvent(int mouseMessage) { g_events.push_back(mouseMessage); }
 
-HWND makeWindow() {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = ownProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"QernoTrayTest";
-    RegisterClassW(&wc);
-    return CreateWindowExW(0, wc.lpszClassName, L"tray", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
-                           nullptr, wc.hInstance, nullptr);
+const WindowTemplate kTrayTestWindow = {.title = "tray", .width = 200, .height = 100, .visible = false};
+
+// A loaded engine window standing in for the main window; unloaded at the end.
+struct TestWindow {
+    Window window{kTrayTestWindow};
+    TestWindow() { window.create(nullptr); }
+    ~TestWindow() { unload(window); }
+    HWND handle() const { return window.handle(); }
+};
+
+// Whether the shell still has the icon of the record (a modification only
+// succeeds on an icon it knows).
+bool shellHasIcon(const NOTIFYICONDATAW& record) {
+    NOTIFYICONDATAW probe = record;
+    probe.uFlags = NIF_TIP;
+    return Shell_NotifyIconW(NIM_MODIFY, &probe) != FALSE;
 }
 
 TEST(Tray, ProgramIconIsOneSixteenPixelImage) {
@@ -79,49 +85,57 @@ TEST(Tray, EveryToneIsTheProgramsBarsInItsOwnColour) {
 // session): its "TaskbarCreated" broadcast makes the program add its own
 // again, with the picture and tip it has now.
 TEST(Tray, TaskbarCreatedAddsTheIconAgain) {
-    HWND window = makeWindow();
-    ASSERT_NE(window, nullptr);
+    TestWindow w;
+    ASSERT_NE(w.handle(), nullptr);
     TrayIcon icon;
-    icon.add(window, &trayIconFile(TrayTone::down), "Qerno网络检测\n中断 1", true, recordEvent);
-    NOTIFYICONDATAW probe = icon.record();
-    probe.uFlags = NIF_TIP;
-    ASSERT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &probe)) << "no notification area to test with";
-    ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &probe));  // what a shell restart does to it
-    EXPECT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &probe));
+    icon.add(w.window, &trayIconFile(TrayTone::down), "Qerno网络检测\n中断 1", true, recordEvent);
+    ASSERT_TRUE(shellHasIcon(icon.record())) << "no notification area to test with";
+    NOTIFYICONDATAW gone = icon.record();
+    ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &gone));  // what a shell restart does to it
+    EXPECT_FALSE(shellHasIcon(icon.record()));
     ASSERT_NE(taskbarCreatedMessage(), 0u);
-    SendMessageW(window, taskbarCreatedMessage(), 0, 0);
-    EXPECT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &probe));
+    SendMessageW(w.handle(), taskbarCreatedMessage(), 0, 0);
+    EXPECT_TRUE(shellHasIcon(icon.record()));
     EXPECT_EQ(std::wstring(icon.record().szTip), L"Qerno\u7f51\u7edc\u68c0\u6d4b\n\u4e2d\u65ad 1");
+
+    // Once removed the icon stays gone through a restart.
     icon.remove();
-    DestroyWindow(window);
+    EXPECT_FALSE(shellHasIcon(icon.record()));
+    SendMessageW(w.handle(), taskbarCreatedMessage(), 0, 0);
+    EXPECT_FALSE(shellHasIcon(icon.record()));
 }
 
 TEST(Tray, AddBalloonModifyAndRemove) {
-    HWND window = makeWindow();
-    ASSERT_NE(window, nullptr);
-    const LONG_PTR own = GetWindowLongPtrW(window, GWLP_WNDPROC);
+    TestWindow w;
+    ASSERT_NE(w.handle(), nullptr);
+    // Another program message of the window: the icon's hand-over must not
+    // take the window's other messages.
+    int stepCalls = 0;
+    w.window.setHandler(ProgramMessage::StartStep, [&stepCalls](std::intptr_t, std::intptr_t) -> std::optional<int> {
+        ++stepCalls;
+        return std::nullopt;
+    });
     TrayIcon icon;
-    icon.add(window, &programIconFile(), "Qerno网络检测", true, recordEvent);
+    icon.add(w.window, &programIconFile(), "Qerno网络检测", true, recordEvent);
     ASSERT_TRUE(icon.installed());
     const NOTIFYICONDATAW& r = icon.record();
     EXPECT_EQ(r.cbSize, kTrayRecordSize);
-    EXPECT_EQ(r.hWnd, window);
+    EXPECT_EQ(r.hWnd, w.handle());
     EXPECT_EQ(r.uID, 1u);
     EXPECT_EQ(r.uFlags, static_cast<UINT>(NIF_MESSAGE | NIF_ICON | NIF_TIP));
     EXPECT_EQ(r.uCallbackMessage, 123456u);
     EXPECT_NE(r.hIcon, nullptr);
     EXPECT_EQ(std::wstring(r.szTip), L"Qerno\u7f51\u7edc\u68c0\u6d4b");
-    const LONG_PTR tray = GetWindowLongPtrW(window, GWLP_WNDPROC);
-    EXPECT_NE(tray, own);
 
-    // The icon's mouse messages go to the handler only; others pass through.
+    // The icon's mouse messages go to the handler only, answered with 0;
+    // the window's other messages reach their own handlers.
     g_events.clear();
-    g_ownProcCalls = 0;
-    EXPECT_EQ(SendMessageW(window, kTrayCallbackMessage, 1, WM_LBUTTONDOWN), 0);
-    EXPECT_EQ(SendMessageW(window, kTrayCallbackMessage, 1, WM_RBUTTONDOWN), 0);
-    SendMessageW(window, WM_USER + 7, 0, 0);
+    EXPECT_EQ(SendMessageW(w.handle(), kTrayCallbackMessage, 1, WM_LBUTTONDOWN), 0);
+    EXPECT_EQ(SendMessageW(w.handle(), kTrayCallbackMessage, 1, WM_RBUTTONDOWN), 0);
+    SendMessageW(w.handle(), static_cast<UINT>(ProgramMessage::StartStep), 0, WM_LBUTTONDBLCLK);
+    SendMessageW(w.handle(), WM_USER + 7, 0, WM_LBUTTONDBLCLK);
     EXPECT_EQ(g_events, (std::vector<int>{WM_LBUTTONDOWN, WM_RBUTTONDOWN}));
-    EXPECT_EQ(g_ownProcCalls, 1);
+    EXPECT_EQ(stepCalls, 1);
 
     icon.showBalloon("欢迎使用", "Qerno网络检测", NIIF_INFO);
     EXPECT_EQ(r.uFlags, static_cast<UINT>(NIF_INFO));
@@ -129,31 +143,38 @@ TEST(Tray, AddBalloonModifyAndRemove) {
     EXPECT_EQ(std::wstring(r.szInfo), L"Qerno\u7f51\u7edc\u68c0\u6d4b");
     EXPECT_EQ(r.dwInfoFlags, static_cast<DWORD>(NIIF_INFO));
 
-    // A second add modifies: the tip changes, the procedure stays, and a tip
-    // longer than the record's 127 characters is cut.
-    icon.add(window, nullptr, Text(std::string(200, 'x')), true, nullptr);
+    // A second add modifies: the tip changes, the hand-over stays with the
+    // first handler, and a tip longer than the record's 127 characters is cut.
+    icon.add(w.window, nullptr, Text(std::string(200, 'x')), true, nullptr);
     EXPECT_EQ(r.uFlags, static_cast<UINT>(NIF_MESSAGE | NIF_ICON | NIF_TIP));
     EXPECT_EQ(std::wstring(r.szTip), std::wstring(127, L'x'));
-    EXPECT_EQ(GetWindowLongPtrW(window, GWLP_WNDPROC), tray);
+    g_events.clear();
+    EXPECT_EQ(SendMessageW(w.handle(), kTrayCallbackMessage, 1, WM_LBUTTONDBLCLK), 0);
+    EXPECT_EQ(g_events, (std::vector<int>{WM_LBUTTONDBLCLK}));
 
+    // Removed: the icon's messages reach no handler any more, and the
+    // window's own handlers stay.
     icon.remove();
     EXPECT_FALSE(icon.installed());
-    EXPECT_EQ(GetWindowLongPtrW(window, GWLP_WNDPROC), own);
-    g_ownProcCalls = 0;
-    SendMessageW(window, kTrayCallbackMessage, 1, WM_LBUTTONDOWN);
-    EXPECT_EQ(g_ownProcCalls, 1);
-    DestroyWindow(window);
+    g_events.clear();
+    stepCalls = 0;
+    SendMessageW(w.handle(), kTrayCallbackMessage, 1, WM_LBUTTONDOWN);
+    SendMessageW(w.handle(), static_cast<UINT>(ProgramMessage::StartStep), 0, 0);
+    EXPECT_TRUE(g_events.empty());
+    EXPECT_EQ(stepCalls, 1);
 }
 
 // The program's icon belongs to its UiState: the free commands act on the
 // current one, and an icon still installed when its state goes is removed.
 TEST(Tray, TheCurrentStatesIconIsTheProgramsAndGoesWithIt) {
-    HWND window = makeWindow();
-    ASSERT_NE(window, nullptr);
-    const LONG_PTR own = GetWindowLongPtrW(window, GWLP_WNDPROC);
+    TestWindow w;
+    ASSERT_NE(w.handle(), nullptr);
+    NOTIFYICONDATAW kept{};
     {
         UiState state;
-        addTrayIcon(window, &programIconFile(), "Qerno网络检测", true, recordEvent);
+        addTrayIcon(w.window, &programIconFile(), "Qerno网络检测", true, recordEvent);
+        kept = state.tray.record();
+        EXPECT_TRUE(shellHasIcon(kept));
         EXPECT_TRUE(state.tray.installed());
         EXPECT_TRUE(trayIconInstalled());
         EXPECT_EQ(&trayRecord(), &state.tray.record());
@@ -163,8 +184,11 @@ TEST(Tray, TheCurrentStatesIconIsTheProgramsAndGoesWithIt) {
         }
         EXPECT_TRUE(trayIconInstalled());
     }
-    EXPECT_EQ(GetWindowLongPtrW(window, GWLP_WNDPROC), own);
-    DestroyWindow(window);
+    // The state's end removed the icon and its hand-over.
+    EXPECT_FALSE(shellHasIcon(kept));
+    g_events.clear();
+    SendMessageW(w.handle(), kTrayCallbackMessage, 1, WM_LBUTTONDOWN);
+    EXPECT_TRUE(g_events.empty());
 }
 
 }  // namespace
