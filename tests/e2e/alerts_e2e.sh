@@ -115,6 +115,10 @@ let_replies_through() { nft delete table $NFT_TABLE 2>/dev/null; }
 "$ROOT/scripts/wine-prefix" "$WINEPREFIX" >/dev/null 2>&1
 "$ROOT/scripts/wine-run" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
 "$ROOT/scripts/wine-run" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$DESK" /f >/dev/null 2>&1
+# A new prefix's first boot already started its desktop without these
+# settings (no task bar, the icon docked elsewhere): the server is ended so
+# that the program's start brings up the virtual desktop they describe.
+wineserver -k 2>/dev/null
 cp "$BUILD/app/qerno.exe" "$BUILD/tests/e2e/helper/qerno-e2e-helper.exe" "$RUN/"
 sql "CREATE TABLE serverlist (id INTEGER PRIMARY KEY, servername TEXT, serverip TEXT,
        time1 INTEGER, color1 INTEGER, time2 INTEGER, color2 INTEGER, time3 INTEGER, color3 INTEGER,
