@@ -7,7 +7,12 @@
 // and put it here as it is. Converting through the program's GBK texts
 // would turn any character GBK lacks into "?". A file starts with kUtf8Bom,
 // which spreadsheet programs need to read it as UTF-8 rather than in the
-// system's code page. Any thread; pure functions.
+// system's code page.
+//
+// A field a spreadsheet would take for a formula (one beginning with =, +,
+// -, @, a tab or a CR) is written with a leading apostrophe, which makes it
+// text; a signed number ("-5", "+1.5%") is a number, never a formula, and is
+// written as it is. Any thread; pure functions.
 #pragma once
 
 #include <string>

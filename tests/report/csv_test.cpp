@@ -36,6 +36,38 @@ TEST(Csv, FieldsAreQuotedOnlyWhenTheyMustBe) {
     }
 }
 
+// A field a spreadsheet would run as a formula becomes text; a number stays
+// a number.
+TEST(Csv, FormulaLikeTextIsGuardedNumbersAreNot) {
+    const struct {
+        const char* field;
+        const char* written;
+        const char* why;
+    } cases[] = {
+        {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\"", "= and quotes: guarded inside the quotes"},
+        {"=1+2", "'=1+2", "a formula"},
+        {"+cmd|' /C calc'!A0", "'+cmd|' /C calc'!A0", "a leading plus"},
+        {"-2+3", "'-2+3", "a minus that is no number"},
+        {"@SUM(A1)", "'@SUM(A1)", "an at sign"},
+        {"\tx", "'\tx", "a leading tab"},
+        {"\rx", "\"'\rx\"", "a leading CR: guarded and quoted"},
+        {"=a,b", "\"'=a,b\"", "guarded and quoted for the comma"},
+        {"-", "'-", "a lone minus"},
+        {"-5", "-5", "a negative number as it is"},
+        {"+1.25", "+1.25", "a signed decimal as it is"},
+        {"-0.50%", "-0.50%", "a signed percentage as it is"},
+        {"-1.2.3", "'-1.2.3", "two points: not a number"},
+        {"a=b", "a=b", "= further in is harmless"},
+        {"'=x", "'=x", "an apostrophe already first is left alone"},
+        {"99.50%", "99.50%", "a share"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(CsvField(c.field), c.written);
+    }
+    EXPECT_EQ(CsvLine({"=x", "-7", "@y"}), "'=x,-7,'@y\r\n");
+}
+
 TEST(Csv, LineJoinsWithCommasAndEndsWithCrLf) {
     EXPECT_EQ(CsvLine({"a", "b,c", ""}), "a,\"b,c\",\r\n");
     EXPECT_EQ(CsvLine({}), "\r\n");

@@ -206,4 +206,11 @@ TEST_F(LogExportTest, ReadAndWriteFailuresAreToldApart) {
     EXPECT_FALSE(fileExists(nowhere));
 }
 
+// A name or address a spreadsheet would run as a formula is written as text.
+TEST(LogExportRow, FormulaLikeNamesAreGuarded) {
+    std::string out;
+    AppendLogExportRow(out, "2024-01-02 00:00:00", "=HYPERLINK(\"http://x\")", "@10.0.0.9", 301, 3);
+    EXPECT_EQ(out, u8"2024-01-02 00:00:00,\"'=HYPERLINK(\"\"http://x\"\")\",'@10.0.0.9,301,延迟过高\r\n");
+}
+
 }  // namespace
