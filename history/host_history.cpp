@@ -42,10 +42,8 @@ void HostHistory::record(UtcSeconds now, const Cycle& cycle, std::vector<PeriodR
     }
     addTo(sinceProgram_, cycle);
     addTo(sinceTask_, cycle);
-    if (cycle.level != level_) {
-        level_ = cycle.level;
-        levelSince_ = now;
-    }
+    if (level_ < 0 || shownStateOf(cycle.level) != shownStateOf(level_)) levelSince_ = now;
+    level_ = cycle.level;
     remember(now, cycle);
 }
 

@@ -30,6 +30,10 @@ struct Cycle {
     int level = 0;          // its class (0..4)
 };
 
+// Levels 0 and 1 are both shown as "网络良好": a move between them is no
+// change of the state the user sees, and must not restart its "已持续".
+inline int shownStateOf(int level) { return level == 1 ? 0 : level; }
+
 // One closed period, ready to be written.
 struct PeriodRow {
     std::int32_t hostId = 0;
@@ -65,7 +69,8 @@ public:
     std::int32_t hostId() const { return hostId_; }
     const LatencySummary& sinceProgramStart() const { return sinceProgram_; }
     const LatencySummary& sinceTaskStart() const { return sinceTask_; }
-    // The level of the last cycle and since when it has held; -1 before any.
+    // The level of the last cycle, -1 before any; since when the state it
+    // shows (shownStateOf) has held.
     int level() const { return level_; }
     UtcSeconds levelSince() const { return levelSince_; }
 

@@ -37,4 +37,23 @@ TEST(StatisticsText, LineDurationAndTip) {
     EXPECT_EQ(stopped.str().substr(stopped.str().rfind('\n') + 1), Text("当前：已停止").str());
 }
 
+// "已持续" counts from when the state shown last changed: a 25-35 ms host
+// moving between levels 0 and 1 reads "网络良好" all along.
+TEST(StatisticsText, HeldSinceRestartsOnlyWhenTheShownStateChanges) {
+    const auto held = [](const HostHistory& host, UtcSeconds now) {
+        const std::string tip = statisticsTip(host, true, now).str();
+        return tip.substr(tip.rfind('\n') + 1);
+    };
+    HostHistory host(1);
+    std::vector<PeriodRow> closed;
+    const int levels[] = {0, 1, 0, 1, 1, 0};
+    for (int i = 0; i < 6; ++i) host.record(kT0 + i, {true, 25 + 5 * levels[i], levels[i]}, closed);
+    EXPECT_EQ(held(host, kT0 + 65), Text("当前：网络良好，已持续 1 分 5 秒").str());
+    host.record(kT0 + 70, {true, 150, 2}, closed);
+    EXPECT_EQ(held(host, kT0 + 75), Text("当前：网络正常，已持续 5 秒").str());
+    host.record(kT0 + 80, {true, 20, 1}, closed);
+    host.record(kT0 + 81, {true, 20, 0}, closed);
+    EXPECT_EQ(held(host, kT0 + 90), Text("当前：网络良好，已持续 10 秒").str());
+}
+
 }  // namespace
