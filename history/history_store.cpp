@@ -21,6 +21,15 @@ const char* const kUpsertRow =
     " p50 = max(coalesce(history.p50, excluded.p50), coalesce(excluded.p50, history.p50)),"
     " p90 = max(coalesce(history.p90, excluded.p90), coalesce(excluded.p90, history.p90)),"
     " jitter = max(coalesce(history.jitter, excluded.jitter), coalesce(excluded.jitter, history.jitter))";
+// A period named twice (a clock set back) has its buckets added up in
+// code: the insert leaves a row already there for mergeBuckets.
+const char* const kInsertBuckets =
+    "INSERT INTO history_buckets (list_id, period, start, buckets) VALUES (?1, ?2, ?3, ?4)"
+    " ON CONFLICT (list_id, period, start) DO NOTHING";
+const char* const kSelectBuckets =
+    "SELECT buckets FROM history_buckets WHERE list_id = ?1 AND period = ?2 AND start = ?3";
+const char* const kUpdateBuckets =
+    "UPDATE history_buckets SET buckets = ?4 WHERE list_id = ?1 AND period = ?2 AND start = ?3";
 const char* const kDropOpenOfRow = "DELETE FROM history_open WHERE list_id = ?1 AND period = ?2 AND start = ?3";
 const char* const kDeleteHostRows = "DELETE FROM history WHERE list_id = ?1";
 const char* const kDeleteHostOpen = "DELETE FROM history_open WHERE list_id = ?1";
@@ -37,7 +46,11 @@ const char* const kStoredHosts =
     " UNION ALL SELECT (SELECT min(list_id) FROM history WHERE list_id > ids.id) FROM ids"
     " WHERE ids.id IS NOT NULL) SELECT id FROM ids WHERE id IS NOT NULL";
 const char* const kSelectRows =
-    "SELECT start, sent, lost, min, avg, max, p50, p90, jitter FROM history"
+    "SELECT h.start, h.sent, h.lost, h.min, h.avg, h.max, h.p50, h.p90, h.jitter, b.buckets FROM history h"
+    " LEFT JOIN history_buckets b ON b.list_id = h.list_id AND b.period = h.period AND b.start = h.start"
+    " WHERE h.list_id = ?1 AND h.period = ?2 AND h.start >= ?3 AND h.start < ?4 ORDER BY h.start";
+const char* const kSelectRowsWithoutBuckets =
+    "SELECT start, sent, lost, min, avg, max, p50, p90, jitter, NULL FROM history"
     " WHERE list_id = ?1 AND period = ?2 AND start >= ?3 AND start < ?4 ORDER BY start";
 
 // Prepared with the current interface: another connection (the program's
@@ -45,6 +58,23 @@ const char* const kSelectRows =
 // itself instead of failing the batch.
 bool prepare(SqliteStatement& stmt, SqliteDB& db, const char* sql) {
     return stmt.prepare(db, sql, SqliteStatement::OnSchemaChange::reprepare);
+}
+
+void bindKey(SqliteStatement& stmt, const PeriodRow& row, const std::string& start) {
+    stmt.bindInt(1, row.hostId);
+    stmt.bindInt(2, row.period);
+    stmt.bindText(3, start);
+}
+
+// Buckets that account for every answered cycle of their row, or nothing:
+// a row merged with one stored without buckets (an earlier version, then a
+// clock set back) has more answered cycles than its buckets, and then
+// counts with its p50 and p90 as such rows do.
+std::string bucketsOfRow(const PeriodFigures& row, const std::string& stored) {
+    LatencyHistogram histogram;
+    if (!histogram.unpack(stored) || histogram.total() != static_cast<std::uint64_t>(row.sent - row.lost))
+        return std::string();
+    return stored;
 }
 
 }  // namespace
@@ -78,15 +108,41 @@ bool HistoryStore::forgetHost(std::int32_t hostId) {
     return rows.run() && open.run();
 }
 
+// The period's buckets are already stored: the new ones add to them.
+bool HistoryStore::mergeBuckets(const PeriodRow& row, const std::string& start) {
+    SqliteStatement select, update;
+    if (!prepare(select, db_, kSelectBuckets) || !prepare(update, db_, kUpdateBuckets)) return false;
+    bindKey(select, row, start);
+    if (!select.next()) return false;
+    LatencyHistogram stored, added;
+    // Unreadable stored bytes are replaced: the row then holds more answered
+    // cycles than its buckets, and reads as a row without them.
+    if (!stored.unpack(select.columnBlob(0))) stored.clear();
+    if (!added.unpack(row.figures.histogram)) return true;
+    stored.merge(added);
+    bindKey(update, row, start);
+    update.bindBlob(4, stored.pack());
+    return update.run();
+}
+
+// The period's buckets: a new row, or added to the ones already stored.
+bool HistoryStore::writeBuckets(SqliteStatement& insert, const PeriodRow& row, const std::string& start) {
+    if (row.figures.histogram.empty()) return true;  // nothing answered
+    bindKey(insert, row, start);
+    insert.bindBlob(4, row.figures.histogram);
+    if (!insert.run()) return false;
+    return db_.changes() > 0 || mergeBuckets(row, start);
+}
+
 bool HistoryStore::writeRows(const std::vector<PeriodRow>& rows) {
     if (rows.empty()) return true;
-    SqliteStatement upsert, dropOpen;
-    if (!prepare(upsert, db_, kUpsertRow) || !prepare(dropOpen, db_, kDropOpenOfRow)) return false;
+    SqliteStatement upsert, buckets, dropOpen;
+    if (!prepare(upsert, db_, kUpsertRow) || !prepare(buckets, db_, kInsertBuckets) ||
+        !prepare(dropOpen, db_, kDropOpenOfRow))
+        return false;
     for (const PeriodRow& row : rows) {
         const std::string start = utcText(row.start);
-        upsert.bindInt(1, row.hostId);
-        upsert.bindInt(2, row.period);
-        upsert.bindText(3, start);
+        bindKey(upsert, row, start);
         upsert.bindInt64(4, row.figures.sent);
         upsert.bindInt64(5, row.figures.lost);
         upsert.bindOptional(6, row.figures.min);
@@ -97,10 +153,8 @@ bool HistoryStore::writeRows(const std::vector<PeriodRow>& rows) {
         upsert.bindOptional(11, row.figures.jitter);
         // The kept state of a period now written would be written again
         // after a crash and a restart.
-        dropOpen.bindInt(1, row.hostId);
-        dropOpen.bindInt(2, row.period);
-        dropOpen.bindText(3, start);
-        if (!upsert.run() || !dropOpen.run()) return false;
+        bindKey(dropOpen, row, start);
+        if (!upsert.run() || !writeBuckets(buckets, row, start) || !dropOpen.run()) return false;
     }
     return true;
 }
@@ -160,7 +214,9 @@ std::vector<OpenPeriodState> HistoryStore::loadOpen() {
 std::vector<StoredPeriod> HistoryStore::rows(std::int32_t hostId, int period, UtcSeconds from, UtcSeconds to) {
     std::vector<StoredPeriod> out;
     SqliteStatement select;
-    if (!prepare(select, db_, kSelectRows)) return out;
+    // A file no program of this version has opened for writing (a tool on
+    // an older file) has no bucket table: its rows are read without.
+    if (!prepare(select, db_, kSelectRows) && !prepare(select, db_, kSelectRowsWithoutBuckets)) return out;
     select.bindInt(1, hostId);
     select.bindInt(2, period);
     select.bindText(3, utcText(from));
@@ -178,6 +234,7 @@ std::vector<StoredPeriod> HistoryStore::rows(std::int32_t hostId, int period, Ut
         row.figures.p50 = select.columnOptional(6);
         row.figures.p90 = select.columnOptional(7);
         row.figures.jitter = select.columnOptional(8);
+        if (!select.isNull(9)) row.figures.histogram = bucketsOfRow(row.figures, select.columnBlob(9));
         out.push_back(row);
     }
     return out;

@@ -1,4 +1,6 @@
-// HistoryStore: the `history` and `history_open` tables, on a connection of
+// HistoryStore: the `history`, `history_buckets` and `history_open` tables
+// (a period's latency buckets in a row of their own beside its `history`
+// row, so that files from earlier versions keep working), on a connection of
 // the history's own. Its writes run in transactions on that connection
 // (SqliteTransaction, immediate), so no log row (written by the log writer on its own
 // connection) can ever join one: a write that fails is rolled back alone
@@ -21,6 +23,7 @@
 #include "history/history_book.h"
 #include "runtime/text.h"
 #include "store/sqlite_db.h"
+#include "store/sqlite_statement.h"
 
 // How long the history's connection waits for another's write lock (a log
 // INSERT holds it for a moment, a tool on the file for longer). The writer
@@ -75,6 +78,9 @@ public:
     SqliteDB& database() { return db_; }
 
 private:
+    bool writeBuckets(SqliteStatement& insert, const PeriodRow& row, const std::string& start);
+    bool mergeBuckets(const PeriodRow& row, const std::string& start);
+
     SqliteDB db_;
     std::vector<std::int32_t> pruneTurn_;  // the hosts of the pruning turn under way
     std::size_t pruneCursor_ = 0;          // the next of them to prune

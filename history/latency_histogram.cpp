@@ -1,6 +1,8 @@
 #include "history/latency_histogram.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -17,11 +19,38 @@ std::uint32_t getLe(const std::string& in, std::size_t at, int bytes) {
     return value;
 }
 
+constexpr unsigned kVarintBits = 7;
+constexpr std::uint8_t kVarintMore = 0x80;
+constexpr std::uint8_t kVarintLow = 0x7F;
+constexpr int kVarintMaxBytes = 5;  // 32 bits
+
+void putVarint(std::string& out, std::uint32_t value) {
+    while (value > kVarintLow) {
+        out.push_back(static_cast<char>((value & kVarintLow) | kVarintMore));
+        value >>= kVarintBits;
+    }
+    out.push_back(static_cast<char>(value));
+}
+
+// The varint at `at`, which moves past it; empty when cut short or too long.
+std::optional<std::uint32_t> getVarint(std::string_view in, std::size_t& at) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < kVarintMaxBytes && at < in.size(); ++i) {
+        const auto byte = static_cast<std::uint8_t>(in[at++]);
+        value |= static_cast<std::uint64_t>(byte & kVarintLow) << (kVarintBits * i);
+        if (!(byte & kVarintMore)) {
+            if (value > UINT32_MAX) return std::nullopt;
+            return static_cast<std::uint32_t>(value);
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
-void LatencyHistogram::add(int ms) {
-    ++counts_[latencyBucketOf(ms)];
-    ++total_;
+void LatencyHistogram::add(int ms, std::uint32_t cycles) {
+    counts_[latencyBucketOf(ms)] += cycles;
+    total_ += cycles;
 }
 
 void LatencyHistogram::merge(const LatencyHistogram& other) {
@@ -64,6 +93,35 @@ bool LatencyHistogram::decode(const std::string& bytes) {
         if (bucket >= counts_.size()) return false;
         read.counts_[bucket] += getLe(bytes, at + 2, 4);
         read.total_ += getLe(bytes, at + 2, 4);
+    }
+    *this = read;
+    return true;
+}
+
+std::string LatencyHistogram::pack() const {
+    std::string out;
+    std::size_t next = 0;  // the first bucket not yet passed
+    for (std::size_t i = 0; i < counts_.size(); ++i) {
+        if (!counts_[i]) continue;
+        putVarint(out, static_cast<std::uint32_t>(i - next));
+        putVarint(out, counts_[i]);
+        next = i + 1;
+    }
+    return out;
+}
+
+bool LatencyHistogram::unpack(std::string_view bytes) {
+    LatencyHistogram read;
+    std::size_t at = 0, next = 0;
+    while (at < bytes.size()) {
+        const std::optional<std::uint32_t> skip = getVarint(bytes, at);
+        const std::optional<std::uint32_t> count = getVarint(bytes, at);
+        if (!skip || !count || *count == 0 || *skip >= counts_.size() - next) return false;
+        const std::size_t bucket = next + *skip;
+        if (read.total_ + *count < read.total_) return false;  // past 2^32 cycles: not ours
+        read.counts_[bucket] = *count;
+        read.total_ += *count;
+        next = bucket + 1;
     }
     *this = read;
     return true;

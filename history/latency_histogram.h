@@ -8,12 +8,13 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "history/latency_buckets.h"
 
 class LatencyHistogram {
 public:
-    void add(int ms);
+    void add(int ms, std::uint32_t cycles = 1);
     void merge(const LatencyHistogram& other);
     void clear() { counts_.fill(0); total_ = 0; }
     std::uint32_t total() const { return total_; }
@@ -30,6 +31,15 @@ public:
     // unchanged) for bytes that are not such pairs.
     std::string encode() const;
     bool decode(const std::string& bytes);
+
+    // The same, packed for one row of every closed period (a couple of
+    // bytes a bucket in use rather than six): for each bucket in use, the
+    // number of unused buckets before it, then its count, each an unsigned
+    // LEB128 varint. Empty for an empty histogram. unpack is false (and the
+    // histogram unchanged) for bytes that are not such pairs, name a
+    // bucket past the last or a count of 0.
+    std::string pack() const;
+    bool unpack(std::string_view bytes);
 
 private:
     std::array<std::uint32_t, kLatencyBucketCount> counts_{};

@@ -50,6 +50,7 @@ PeriodFigures PeriodAggregate::figures() const {
     f.p50 = percentile(50);
     f.p90 = percentile(90);
     f.jitter = summary_.jitter();
+    f.histogram = histogram_.pack();
     return f;
 }
 

@@ -12,13 +12,18 @@
 #include "history/latency_summary.h"
 
 // The figures of one period as stored: latencies in whole ms, empty when
-// nothing was answered (jitter: fewer than two answers).
+// nothing was answered (jitter: fewer than two answers). `histogram` holds
+// the answered cycles' buckets (LatencyHistogram::pack), so that the
+// percentiles of any range of periods can be merged exactly; it is empty
+// when nothing was answered, and for a row stored without one (history
+// written before the buckets were kept).
 struct PeriodFigures {
     std::int64_t sent = 0, lost = 0;
     std::optional<int> min, avg, max, p50, p90, jitter;
+    std::string histogram;
     bool operator==(const PeriodFigures& o) const {
         return sent == o.sent && lost == o.lost && min == o.min && avg == o.avg && max == o.max &&
-               p50 == o.p50 && p90 == o.p90 && jitter == o.jitter;
+               p50 == o.p50 && p90 == o.p90 && jitter == o.jitter && histogram == o.histogram;
     }
 };
 

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <utility>
+
+#include "history/range_latency.h"
 
 namespace {
 
@@ -11,19 +12,6 @@ constexpr int kAbnormalFactor = 2;    // p99 x 2
 
 int roundToStep(long long ms) {
     return static_cast<int>((ms + kThresholdStepMs / 2) / kThresholdStepMs * kThresholdStepMs);
-}
-
-// The answered-weighted percentile of per-row values.
-int weightedPercentile(std::vector<std::pair<int, std::int64_t>> values, int percent) {
-    std::sort(values.begin(), values.end());
-    std::int64_t total = 0;
-    for (const auto& v : values) total += v.second;
-    std::int64_t seen = 0;
-    for (const auto& [ms, weight] : values) {
-        seen += weight;
-        if (seen * 100 >= total * percent) return ms;
-    }
-    return values.empty() ? 0 : values.back().first;
 }
 
 }  // namespace
@@ -42,21 +30,19 @@ std::array<int, kHostClasses> thresholdsFrom(int p50, int p90, int p99) {
 }
 
 std::optional<ThresholdSuggestion> suggestThresholds(const std::vector<GraphSample>& rows) {
-    std::vector<std::pair<int, std::int64_t>> p50s, p90s, maxima;
+    RangeLatency latency;
     ThresholdSuggestion s;
     for (const GraphSample& row : rows) {
-        const PeriodFigures& f = row.figures;
-        const std::int64_t answered = f.sent - f.lost;
-        if (answered <= 0 || !f.max) continue;
-        s.coveredSeconds += row.seconds;
-        p50s.push_back({f.p50.value_or(*f.max), answered});
-        p90s.push_back({f.p90.value_or(*f.max), answered});
-        maxima.push_back({*f.max, answered});
+        latency.add(row.figures);
+        if (row.figures.sent > row.figures.lost) s.coveredSeconds += row.seconds;
     }
-    if (s.coveredSeconds < kSuggestionMinSeconds) return std::nullopt;
-    s.p50 = weightedPercentile(p50s, 50);
-    s.p90 = weightedPercentile(p90s, 90);
-    s.p99 = weightedPercentile(maxima, 99);
+    s.cycles = latency.sent();
+    const std::optional<int> p50 = latency.percentile(50), p90 = latency.percentile(90),
+                             p99 = latency.percentile(99);
+    if (s.cycles < kSuggestionMinCycles || !p50 || !p90 || !p99) return std::nullopt;
+    s.p50 = *p50;
+    s.p90 = *p90;
+    s.p99 = *p99;
     s.time = thresholdsFrom(s.p50, s.p90, s.p99);
     return s;
 }

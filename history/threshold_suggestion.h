@@ -5,10 +5,8 @@
 // 250 ms host gets 250 / 375 / 500 / 1000.
 //
 // The figures come from stored periods (10-minute rows of the last 7 days),
-// which keep p50, p90 and the maximum but no histogram: p50 and p90 are the
-// answered-weighted percentiles of the rows' own, and p99 is read from the
-// rows' maxima (a row's maximum is at least its p99, so the 网络异常 line
-// errs high, towards fewer false alarms).
+// their latency buckets merged (history/range_latency.h): p50, p90 and p99
+// are those of every answered cycle of the week.
 //
 // Threads: any; no state.
 #pragma once
@@ -20,8 +18,8 @@
 #include "history/graph_data.h"
 #include "store/host_record.h"
 
-// The history a suggestion needs: an hour of periods with cycles in them.
-inline constexpr UtcSeconds kSuggestionMinSeconds = 3600;
+// The history a suggestion needs: an hour of cycles, answered or lost.
+inline constexpr std::int64_t kSuggestionMinCycles = 3600;
 // What suggestions read: the last 7 days of 10-minute rows.
 inline constexpr UtcSeconds kSuggestionSpan = 7 * 86400;
 inline constexpr int kSuggestionPeriod = kTenMinutePeriod;
@@ -32,12 +30,13 @@ inline constexpr int kTimeoutThresholdMs = 1000;
 
 struct ThresholdSuggestion {
     std::array<int, kHostClasses> time{};    // 网络良好, 网络正常, 网络异常, 连接超时
-    UtcSeconds coveredSeconds = 0;  // the history it is based on
+    UtcSeconds coveredSeconds = 0;  // the periods with answered cycles it is based on
+    std::int64_t cycles = 0;        // answered or lost, in those rows
     int p50 = 0, p90 = 0, p99 = 0;
 };
 
-// Empty when the rows cover less than kSuggestionMinSeconds with answered
-// cycles.
+// Empty when the rows hold fewer than kSuggestionMinCycles cycles, or none
+// answered.
 std::optional<ThresholdSuggestion> suggestThresholds(const std::vector<GraphSample>& rows);
 
 // The thresholds from the three percentiles, rounded and kept increasing.

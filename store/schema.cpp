@@ -17,8 +17,8 @@ namespace {
 // every statement here runs on its own.
 const char* const kJournalMode = "PRAGMA journal_mode=WAL;";
 
-// Every table and index by name, each made by its own statement; tables
-// before the indexes on them. A new table or index is one more line.
+// Every table, index and trigger by name, each made by its own statement;
+// tables before the indexes and triggers on them. A new one is one more line.
 const SchemaObject kObjects[] = {
     {"serverlist",
      "CREATE TABLE serverlist (id INTEGER PRIMARY KEY, servername TEXT, serverip TEXT,"
@@ -53,6 +53,18 @@ const SchemaObject kObjects[] = {
     {"history_open",
      "CREATE TABLE history_open (list_id INTEGER, period INTEGER, start TEXT, state BLOB,"
      " PRIMARY KEY (list_id, period)) WITHOUT ROWID;"},
+    // The latency buckets of each history row, packed (history/latency_histogram.h),
+    // so that the percentiles of any range merge exactly. A row without
+    // them (written by an earlier version) counts with its p50 and p90.
+    {"history_buckets",
+     "CREATE TABLE history_buckets (list_id INTEGER, period INTEGER, start TEXT, buckets BLOB,"
+     " PRIMARY KEY (list_id, period, start)) WITHOUT ROWID;"},
+    // A history row's buckets go with it, whoever deletes it: the pruning,
+    // a deleted host, an earlier version of the program that knows nothing
+    // of them.
+    {"history_buckets_go",
+     "CREATE TRIGGER history_buckets_go AFTER DELETE ON history BEGIN DELETE FROM history_buckets"
+     " WHERE list_id = old.list_id AND period = old.period AND start = old.start; END;"},
 };
 
 // The names of the file's tables and indexes; false when they cannot be read.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "history/latency_buckets.h"
+#include "history/latency_histogram.h"
 #include "history/period_aggregate.h"
 #include "history/utc_text.h"
 
@@ -73,13 +74,54 @@ TEST(PeriodAggregate, FiguresOfAPeriod) {
     using O = std::optional<int>;
     const O none;
     struct Case { std::vector<int> cycles; PeriodFigures expected; const char* why; } cases[] = {
-        {{10, kLost, 20, 15}, {4, 1, 10, 15, 20, 15, 20, 8}, "jitter (10 + 5) / 2 rounds up; a loss keeps the pair"},
-        {repeated(kLost, 60), {60, 60, none, none, none, none, none, none}, "every cycle lost: counts only"},
-        {{kLost, 42, kLost}, {3, 2, 42, 42, 42, 42, 42, none}, "one answer: no jitter"},
-        {{0, 1, 1}, {3, 0, 0, 1, 1, 1, 1, 1}, "average 2/3 rounds to 1"},
-        {{}, {0, 0, none, none, none, none, none, none}, "nothing at all"},
+        {{10, kLost, 20, 15}, {4, 1, 10, 15, 20, 15, 20, 8, {}}, "jitter (10 + 5) / 2 rounds up; a loss keeps the pair"},
+        {repeated(kLost, 60), {60, 60, none, none, none, none, none, none, {}}, "every cycle lost: counts only"},
+        {{kLost, 42, kLost}, {3, 2, 42, 42, 42, 42, 42, none, {}}, "one answer: no jitter"},
+        {{0, 1, 1}, {3, 0, 0, 1, 1, 1, 1, 1, {}}, "average 2/3 rounds to 1"},
+        {{}, {0, 0, none, none, none, none, none, none, {}}, "nothing at all"},
     };
-    for (const Case& c : cases) EXPECT_EQ(aggregateOf(c.cycles).figures(), c.expected) << c.why;
+    for (const Case& c : cases) {
+        const PeriodAggregate a = aggregateOf(c.cycles);
+        PeriodFigures f = a.figures();
+        EXPECT_EQ(f.histogram, a.histogram().pack()) << c.why;
+        f.histogram.clear();
+        EXPECT_EQ(f, c.expected) << c.why;
+    }
+}
+
+// The packed buckets kept beside each history row: (buckets skipped, count)
+// pairs as varints, worked out by hand from the bucket table.
+TEST(LatencyHistogram, PacksAndUnpacksHandWorkedBytes) {
+    struct Case { std::vector<int> cycles; std::string packed; const char* why; } cases[] = {
+        {{}, "", "empty: no bytes"},
+        {repeated(0, 3), std::string("\x00\x03", 2), "bucket 0, three cycles"},
+        {joined(repeated(40, 5), repeated(100, 5)), "\x23\x05\x11\x05",
+         "40 ms is bucket 35; 100 ms bucket 53 (96-100), 17 buckets on"},
+        {repeated(20, 300), "\x14\xAC\x02", "300 takes two bytes: 0x2C | 0x80, 0x02"},
+        {{1500}, "\x65\x01", "the open bucket, 101"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const LatencyHistogram h = aggregateOf(c.cycles).histogram();
+        EXPECT_EQ(h.pack(), c.packed);
+        LatencyHistogram back;
+        ASSERT_TRUE(back.unpack(c.packed));
+        EXPECT_EQ(back.encode(), h.encode());
+        EXPECT_EQ(back.total(), c.cycles.size());
+    }
+    const struct { std::string bytes; const char* why; } bad[] = {
+        {"\x05", "a pair cut short"},
+        {"\x66\x01", "bucket 102: past the last"},
+        {std::string("\x65\x01\x00\x01", 4), "a bucket after the open one"},
+        {std::string("\x03\x00", 2), "a count of 0"},
+        {"\x03\x80", "a varint cut short"},
+        {"\x03\xFF\xFF\xFF\xFF\x7F", "a count past 32 bits"},
+    };
+    for (const auto& b : bad) {
+        LatencyHistogram h = aggregateOf({7}).histogram();
+        EXPECT_FALSE(h.unpack(b.bytes)) << b.why;
+        EXPECT_EQ(h.total(), 1u) << "unchanged: " << b.why;
+    }
 }
 
 TEST(PeriodAggregate, RollUpEqualsOnePeriodOfTheSameCycles) {

@@ -53,6 +53,16 @@ struct HistoryFile : ::testing::Test {
                                      std::to_string(host) + " and period = " + std::to_string(period) +
                                      " and start = '" + utcText(start) + "'");
     }
+    // The buckets of a stored row as the store reads them back.
+    std::string buckets(int host, int period, UtcSeconds start) {
+        const std::vector<StoredPeriod> rows = store.rows(host, period, start, start + 1);
+        return rows.size() == 1 ? rows[0].figures.histogram : "no row";
+    }
+    static std::string bucketsOf(const std::vector<int>& cycles) {
+        LatencyHistogram h;
+        for (int ms : cycles) h.add(ms);
+        return h.pack();
+    }
     long long count(const std::string& where) {
         return queryInt(shared, "select count(*) from history where " + where);
     }
@@ -92,6 +102,43 @@ TEST_F(HistoryFile, APeriodNamedTwiceIsMergedNotDoubled) {
     EXPECT_EQ(count("period = 60 and list_id = 1 and start = '" + utcText(kHourStart) + "'"), 1);
     // avg (20 * 2 + 50) / 3; min, max over both; percentiles and jitter the worse.
     EXPECT_EQ(row(1, kMinutePeriod, kHourStart), "4/1 10 30 50 50 50 20");
+    // The buckets add up: those of the three answered cycles.
+    EXPECT_EQ(buckets(1, kMinutePeriod, kHourStart), bucketsOf({10, 30, 50}));
+}
+
+// Each closed period keeps its buckets in a row beside its history row,
+// and reads back with them; the buckets go when the row goes.
+TEST_F(HistoryFile, EachRowKeepsItsBucketsBesideIt) {
+    for (UtcSeconds t = kHourStart; t < kHourStart + 600; ++t)
+        book.record(1, t, t % 60 == 0 ? lost() : answered(t % 60 == 1 ? 400 : 20));
+    book.record(2, kHourStart, lost());
+    ASSERT_TRUE(flush(book, kHourStart + 600));
+    std::vector<int> minute(58, 20);
+    minute.push_back(400);
+    std::vector<int> tenMinutes;
+    for (int i = 0; i < 10; ++i) tenMinutes.insert(tenMinutes.end(), minute.begin(), minute.end());
+    EXPECT_EQ(buckets(1, kMinutePeriod, kHourStart + 540), bucketsOf(minute));
+    EXPECT_EQ(buckets(1, kTenMinutePeriod, kHourStart), bucketsOf(tenMinutes));
+    EXPECT_EQ(queryInt(shared, "select count(*) from history_buckets where list_id = 2"), 0)
+        << "nothing answered: no buckets";
+    EXPECT_EQ(queryInt(shared, "select count(*) from history_buckets where list_id = 1"), 11);
+    book.forget(1);
+    ASSERT_TRUE(flush(book, kHourStart + 601));
+    EXPECT_EQ(queryInt(shared, "select count(*) from history_buckets"), 0);
+}
+
+// A row stored without buckets (by an earlier version) that the same
+// period later adds to holds more answered cycles than its buckets: it
+// reads back without them, and so counts by its p50 and p90.
+TEST_F(HistoryFile, ARowMergedIntoOneWithoutBucketsReadsWithout) {
+    ASSERT_TRUE(shared.execute(("insert into history (list_id, period, start, sent, lost, min, avg, max, p50, p90)"
+                                " values (1, 60, '" + utcText(kHourStart) + "', 30, 0, 9, 9, 9, 9, 9)").c_str()));
+    book.record(1, kHourStart + 5, answered(20));
+    book.record(1, kHourStart + 6, answered(20));
+    ASSERT_TRUE(flush(book, kHourStart + 60));
+    EXPECT_EQ(buckets(1, kMinutePeriod, kHourStart), "");
+    EXPECT_EQ(queryInt(shared, "select count(*) from history_buckets where period = 60"), 1)
+        << "the new cycles' buckets are kept all the same";
 }
 
 TEST_F(HistoryFile, RestartInsideAnOpenPeriodResumesIt) {
@@ -141,6 +188,7 @@ TEST_F(HistoryFile, OldRowsArePrunedByKindAlsoOfHostsNotRunningAndDeletedHostsGo
         shared.execute(("insert into history (list_id, period, start, sent, lost) values (7, " +
                         std::to_string(c.period) + ", '" + utcText(start) + "', 1, 0)").c_str());
     }
+    ASSERT_TRUE(shared.execute("insert into history_buckets select list_id, period, start, x'0101' from history"));
     ASSERT_EQ(count("1"), 18);
     book.record(5, now, answered(1));
     book.record(6, now, answered(1));
@@ -153,6 +201,10 @@ TEST_F(HistoryFile, OldRowsArePrunedByKindAlsoOfHostsNotRunningAndDeletedHostsGo
                       c.kept ? 1 : 0)
                 << "host " << host << ", " << c.period << " aged " << c.age;
     EXPECT_EQ(count("list_id = 6"), 0) << "a deleted host's history goes with it";
+    EXPECT_EQ(queryInt(shared, "select count(*) from history_buckets"), count("1"));
+    EXPECT_EQ(queryInt(shared, "select count(*) from history_buckets join history using (list_id, period, start)"),
+              count("1"))
+        << "the buckets of every pruned or deleted row go with it";
 }
 
 }  // namespace
