@@ -1,5 +1,6 @@
 #include "report/local_clock.h"
 
+#include <cstdio>
 #include <ctime>
 
 namespace {
@@ -28,6 +29,20 @@ std::int64_t fieldsAsSeconds(const std::tm& tm) {
     return utcFromText(text).value_or(0);
 }
 
+// "UTC+08:00", "UTC-03:30", "UTC+00:00".
+std::string offsetText(std::int64_t offset) {
+    const std::int64_t minutes = (offset < 0 ? -offset : offset) / 60;
+    char text[24];
+    std::snprintf(text, sizeof text, "UTC%c%02d:%02d", offset < 0 ? '-' : '+', static_cast<int>(minutes / 60),
+                  static_cast<int>(minutes % 60));
+    return text;
+}
+
+std::int64_t offsetAt(const LocalClock& clock, LocalSeconds local) {
+    const UtcSeconds utc = clock.toUtc(local);
+    return clock.toLocal(utc) - utc;
+}
+
 }  // namespace
 
 LocalClock machineLocalClock() {
@@ -42,4 +57,10 @@ LocalClock machineLocalClock() {
 LocalClock fixedOffsetClock(std::int64_t offset) {
     return {[offset](LocalSeconds local) { return local - offset; },
             [offset](UtcSeconds utc) { return utc + offset; }};
+}
+
+std::string zoneText(const LocalClock& clock, LocalSeconds from, LocalSeconds to) {
+    const std::int64_t first = offsetAt(clock, from), last = offsetAt(clock, to);
+    if (first == last) return offsetText(first);
+    return offsetText(first) + " / " + offsetText(last);
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "report/report_figures.h"
 
@@ -20,3 +21,8 @@ struct LocalClock {
 LocalClock machineLocalClock();
 // A zone that is always `offset` seconds ahead of UTC (tests).
 LocalClock fixedOffsetClock(std::int64_t offset);
+
+// The zone of local times from `from` to `to` as the report states it:
+// "UTC+08:00", or "UTC+01:00 / UTC+02:00" when summer time begins or ends
+// in between (its offsets at both ends). UTF-8.
+std::string zoneText(const LocalClock& clock, LocalSeconds from, LocalSeconds to);

@@ -6,10 +6,6 @@
 // u8 literals: the build turns plain literals into the program's code page.
 namespace {
 
-std::string share(const std::optional<double>& value, std::string (*text)(const std::optional<double>&)) {
-    return value ? text(value) : std::string();
-}
-
 std::string number(const std::optional<int>& value) { return value ? std::to_string(*value) : std::string(); }
 
 // What a cut row's times mean, as the report says it.
@@ -25,13 +21,15 @@ std::string cutNote(const ReportOutage& o) {
 
 std::string reportHostsCsv(const ReportFigures& r) {
     std::string out(kUtf8Bom);
-    out += CsvLine({u8"主机", u8"地址", u8"可用率", u8"中断次数", u8"中断总时长(秒)", u8"最长中断(秒)",
-                    u8"最高延迟(ms)", u8"平均延迟(ms)", u8"丢包率", u8"覆盖率", u8"延迟过高次数"});
+    out += CsvLine({u8"主机", u8"地址", u8"可用率(%)", u8"中断次数", u8"中断总时长(秒)", u8"最长中断(秒)",
+                    u8"监测时长(秒)", u8"最高延迟(ms)", u8"平均延迟(ms)", u8"P50(ms)", u8"P90(ms)", u8"P99(ms)",
+                    u8"抖动(ms)", u8"按次数丢包率(%)", u8"覆盖率(%)", u8"延迟过高次数"});
     for (const HostFigures& h : r.hosts)
-        out += CsvLine({h.host.name, h.host.address, share(h.availability, availabilityText),
-                        std::to_string(h.outages), std::to_string(h.downtime), std::to_string(h.longest),
-                        number(h.worstMs), number(h.averageMs), share(h.loss, lossText),
-                        share(h.coverage, availabilityText), std::to_string(h.highLatency)});
+        out += CsvLine({h.host.name, h.host.address, availabilityNumber(h.availability), std::to_string(h.outages),
+                        std::to_string(h.downtime), std::to_string(h.longest), std::to_string(h.monitored),
+                        number(h.worstMs), number(h.averageMs), number(h.p50Ms), number(h.p90Ms), number(h.p99Ms),
+                        number(h.jitterMs), lossNumber(h.loss), availabilityNumber(h.coverage),
+                        std::to_string(h.highLatency)});
     return out;
 }
 

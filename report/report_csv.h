@@ -11,7 +11,10 @@
 
 #include "report/report_figures.h"
 
-// 主机,地址,可用率,中断次数,中断总时长(秒),最长中断(秒),最高延迟(ms),平均延迟(ms),丢包率,覆盖率,延迟过高次数
+// 主机,地址,可用率(%),中断次数,中断总时长(秒),最长中断(秒),监测时长(秒),最高延迟(ms),平均延迟(ms),
+// P50(ms),P90(ms),P99(ms),抖动(ms),按次数丢包率(%),覆盖率(%),延迟过高次数 — shares as plain numbers in
+// percent (report_text.h), so that a program can check availability
+// against downtime and monitored time.
 std::string reportHostsCsv(const ReportFigures& report);
 // 主机,地址,类型,开始,结束,时长(秒),最高延迟(ms),说明 — newest first.
 std::string reportOutagesCsv(const ReportFigures& report);

@@ -1,9 +1,11 @@
 #include "report/report_figures.h"
 
 #include <algorithm>
+#include <climits>
 #include <map>
 
 #include "history/history_periods.h"
+#include "history/range_latency.h"
 
 namespace {
 
@@ -26,11 +28,32 @@ std::vector<const ReportPeriod*> usedPeriods(const std::vector<const ReportPerio
     return used;
 }
 
-// What the history tells of one day.
-struct DayHistory {
-    std::int64_t sent = 0, lost = 0;
-    LocalSeconds covered = 0;
+// A stretch of local time, [start, end).
+struct Span {
+    LocalSeconds start = 0, end = 0;
 };
+
+// The length of the union of spans (any order, overlapping or not).
+LocalSeconds unionLength(std::vector<Span> spans) {
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.start < b.start; });
+    LocalSeconds total = 0, reached = INT64_MIN;
+    for (const Span& s : spans) {
+        const LocalSeconds from = std::max(s.start, reached);
+        if (s.end > from) total += s.end - from;
+        reached = std::max(reached, s.end);
+    }
+    return total;
+}
+
+// Spans cut at local midnights, by the day each piece falls in.
+using SpansByDay = std::map<LocalSeconds, std::vector<Span>>;
+void addByDay(SpansByDay& days, Span span) {
+    while (span.start < span.end) {
+        const LocalSeconds next = dayStart(span.start) + kSecondsPerDay;
+        days[dayStart(span.start)].push_back({span.start, std::min(span.end, next)});
+        span.start = next;
+    }
+}
 
 LocalSeconds overlap(LocalSeconds a0, LocalSeconds a1, LocalSeconds b0, LocalSeconds b1) {
     return std::max<LocalSeconds>(0, std::min(a1, b1) - std::max(a0, b0));
@@ -82,70 +105,77 @@ private:
             ++f_.outages;
             f_.downtime += o.duration();
             f_.longest = std::max(f_.longest, o.duration());
+            addByDay(down_, {o.start, o.end});
         }
     }
 
     void addHistory(const std::vector<const ReportPeriod*>& used) {
         std::int64_t answeredSum = 0, answered = 0;
+        RangeLatency latency;
         for (const ReportPeriod* p : used) {
-            if (p->start < r_.from || p->start >= end() || p->sent <= 0) continue;
-            f_.sent += p->sent;
-            f_.lost += p->lost;
-            DayHistory& d = history_[dayStart(p->start)];
-            d.sent += p->sent;
-            d.lost += p->lost;
-            d.covered += std::min<LocalSeconds>(p->period, end() - p->start);
-            if (p->avg) {
-                answeredSum += static_cast<std::int64_t>(*p->avg) * (p->sent - p->lost);
-                answered += p->sent - p->lost;
+            const PeriodFigures& f = p->figures;
+            if (p->start < r_.from || p->start >= end() || f.sent <= 0) continue;
+            f_.sent += f.sent;
+            f_.lost += f.lost;
+            latency.add(f);
+            addByDay(watched_, {p->start, std::min<LocalSeconds>(p->start + p->period, end())});
+            if (f.avg) {
+                answeredSum += static_cast<std::int64_t>(*f.avg) * (f.sent - f.lost);
+                answered += f.sent - f.lost;
             }
-            if (p->max) f_.worstMs = std::max(f_.worstMs.value_or(0), *p->max);
+            if (f.max) f_.worstMs = std::max(f_.worstMs.value_or(0), *f.max);
         }
         if (f_.sent == 0) return;
         f_.history = true;
         f_.loss = static_cast<double>(f_.lost) / static_cast<double>(f_.sent);
         if (answered > 0) f_.averageMs = static_cast<int>((answeredSum + answered / 2) / answered);
+        f_.p50Ms = latency.percentile(50);
+        f_.p90Ms = latency.percentile(90);
+        f_.p99Ms = latency.percentile(99);
+        f_.jitterMs = latency.jitter();
     }
 
-    // A day without history counts from the outage rows when the host has
-    // no history in the range at all, or when an outage shows it was
-    // watched that day; otherwise nothing is known of it.
+    // See ReportDay for what each day's monitored time is.
     void makeDays(const std::vector<ReportOutage>& outages) {
         for (LocalSeconds day = dayStart(r_.from); day < end(); day += kSecondsPerDay) {
             ReportDay d;
             d.start = std::max(day, r_.from);
             d.end = std::min(day + kSecondsPerDay, end());
-            for (const ReportOutage& o : outages)
-                if (o.kind == OutageKind::down) d.downtime += overlap(o.start, o.end, d.start, d.end);
-            const auto h = history_.find(day);
-            if (h != history_.end()) {
+            const std::vector<Span>& down = spansOf(down_, day);
+            const std::vector<Span>& watched = spansOf(watched_, day);
+            for (const Span& s : down) d.downtime += overlap(s.start, s.end, d.start, d.end);
+            if (!watched.empty()) {
                 d.fromHistory = true;
-                d.availability = static_cast<double>(h->second.sent - h->second.lost) / h->second.sent;
-                watched_.push_back(std::min(h->second.covered, d.end - d.start));
+                covered_ += unionLength(watched);
+                std::vector<Span> both = watched;
+                both.insert(both.end(), down.begin(), down.end());
+                d.monitored = unionLength(both);
             } else if ((!f_.history && !outages.empty()) || d.downtime > 0) {
                 f_.estimated = true;
-                d.availability = 1.0 - static_cast<double>(d.downtime) / static_cast<double>(d.end - d.start);
-                watched_.push_back(d.end - d.start);
-            } else {
-                watched_.push_back(0);
+                d.monitored = d.end - d.start;
             }
+            if (d.monitored > 0)
+                d.availability = std::max(0.0, 1.0 - static_cast<double>(d.downtime) / static_cast<double>(d.monitored));
             f_.days.push_back(d);
         }
     }
 
     void sumDays() {
-        double weighted = 0, watched = 0;
-        LocalSeconds covered = 0;
-        for (std::size_t i = 0; i < f_.days.size(); ++i) {
-            const ReportDay& d = f_.days[i];
+        LocalSeconds downtime = 0;
+        for (const ReportDay& d : f_.days) {
             if (!d.availability) continue;
-            weighted += *d.availability * static_cast<double>(watched_[i]);
-            watched += static_cast<double>(watched_[i]);
-            if (d.fromHistory) covered += watched_[i];
+            f_.monitored += d.monitored;
+            downtime += d.downtime;
         }
-        if (watched > 0) f_.availability = weighted / watched;
+        if (f_.monitored > 0)
+            f_.availability = std::max(0.0, 1.0 - static_cast<double>(downtime) / static_cast<double>(f_.monitored));
         if (f_.history && end() > r_.from)
-            f_.coverage = static_cast<double>(covered) / static_cast<double>(end() - r_.from);
+            f_.coverage = static_cast<double>(covered_) / static_cast<double>(end() - r_.from);
+    }
+
+    const std::vector<Span>& spansOf(const SpansByDay& days, LocalSeconds day) const {
+        const auto it = days.find(day);
+        return it == days.end() ? none_ : it->second;
     }
 
     // Nothing is known past the moment the report is made.
@@ -153,8 +183,10 @@ private:
 
     const ReportRequest& r_;
     HostFigures f_;
-    std::map<LocalSeconds, DayHistory> history_;  // by the day's start
-    std::vector<LocalSeconds> watched_;           // per day: the time availability stands for
+    SpansByDay watched_;  // the history's periods with cycles
+    SpansByDay down_;     // the down outages, cut to the range
+    LocalSeconds covered_ = 0;
+    const std::vector<Span> none_;
 };
 
 }  // namespace

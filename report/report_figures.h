@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "history/period_aggregate.h"
 #include "history/utc_text.h"
 #include "store/outage_table.h"
 
@@ -35,8 +36,7 @@ struct ReportPeriod {
     std::int32_t hostId = 0;
     int period = 0;  // seconds: 60, 600 or 3600
     LocalSeconds start = 0;
-    std::int64_t sent = 0, lost = 0;
-    std::optional<int> avg, max;
+    PeriodFigures figures;
 };
 
 // One outage row as stored; end empty (nullopt) while it lasts.
@@ -73,23 +73,35 @@ struct ReportOutage {
     LocalSeconds duration() const { return end - start; }
 };
 
-// One local calendar day of the range (cut to the range and to now).
+// One local calendar day of the range (cut to the range and to now), or a
+// week or month of them in the report's chart (report/day_groups.h).
+//
+// Availability is a share of time: 1 − downtime ÷ monitored time. The
+// monitored time is when the host had cycles in the history (its periods),
+// together with its down outages outside them (the history of a day may
+// hold only part of it). A day without any history is monitored all day
+// long when an outage shows the host was watched then, or when the host has
+// no history in the range at all (estimated from the outage rows).
 struct ReportDay {
     LocalSeconds start = 0, end = 0;
     bool fromHistory = false;  // false: availability from the outage rows
-    std::optional<double> availability;  // 0..1; empty for a day not yet begun
-    LocalSeconds downtime = 0;
+    std::optional<double> availability;  // 0..1; empty when nothing of it was monitored
+    LocalSeconds downtime = 0, monitored = 0;
 };
 
 struct HostFigures {
     ReportHost host;
-    // Weighted by monitored time over the days (see the note of the report).
+    // 1 − downtime ÷ monitored, over the days (see ReportDay).
     std::optional<double> availability;
     int outages = 0;  // down episodes touching the range
     int highLatency = 0;
     LocalSeconds downtime = 0, longest = 0;
+    LocalSeconds monitored = 0;      // the days' monitored time
     std::optional<int> worstMs, averageMs;
-    std::optional<double> loss;      // 0..1; empty without history
+    // Of every answered cycle in the range, the history's latency buckets
+    // merged (history/range_latency.h); jitter weighed by answered pairs.
+    std::optional<int> p50Ms, p90Ms, p99Ms, jitterMs;
+    std::optional<double> loss;      // lost ÷ sent cycles, 0..1; empty without history
     std::optional<double> coverage;  // 0..1; empty without history
     bool history = false;            // some day of it came from history
     bool estimated = false;          // some day of it came from the outage rows alone
@@ -99,6 +111,7 @@ struct HostFigures {
 
 struct ReportFigures {
     LocalSeconds from = 0, to = 0, made = 0;
+    std::string zone;  // the local clock's offset, e.g. "UTC+08:00" (report/local_clock.h)
     std::vector<HostFigures> hosts;       // in the request's order
     std::vector<ReportOutage> outageList;  // newest first
     // Whether anything at all was found for the hosts in the range.

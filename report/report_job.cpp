@@ -1,5 +1,7 @@
 #include "report/report_job.h"
 
+#include <algorithm>
+
 #include "report/report_reader.h"
 
 ReportJobResult makeReportFigures(const Text& databasePath, const ReportRequest& request, const LocalClock& clock) {
@@ -8,6 +10,7 @@ ReportJobResult makeReportFigures(const Text& databasePath, const ReportRequest&
     if (readReportInput(databasePath, request, clock, input)) {
         result.read = true;
         result.figures = computeReport(request, input);
+        result.figures->zone = zoneText(clock, request.from, std::min(request.to, request.now));
     }
     return result;
 }

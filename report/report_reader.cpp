@@ -1,6 +1,7 @@
 #include "report/report_reader.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "history/history_store.h"
 #include "store/outage_table.h"
@@ -35,11 +36,8 @@ void readPeriods(HistoryStore& store, const ReportRequest& r, const LocalClock& 
             p.hostId = host.id;
             p.period = period;
             p.start = clock.toLocal(row.start);
-            p.sent = row.figures.sent;
-            p.lost = row.figures.lost;
-            p.avg = row.figures.avg;
-            p.max = row.figures.max;
-            input.periods.push_back(p);
+            p.figures = row.figures;
+            input.periods.push_back(std::move(p));
         }
     }
 }

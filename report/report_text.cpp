@@ -18,7 +18,29 @@ std::string hundredthsText(double hundredths) {
     return text;
 }
 
+constexpr std::int64_t kMillionths = 1000000;  // of a percent
+constexpr double kShareToMillionths = 100.0 * kMillionths;
+constexpr double kFloatMargin = 1e-6;  // keeps 0.9999 (0.99989999...) whole
+
+std::string millionthsText(std::int64_t millionths) {
+    std::string text = std::to_string(millionths / kMillionths);
+    std::string fraction = std::to_string(kMillionths + millionths % kMillionths).substr(1);
+    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+    return fraction.empty() ? text : text + "." + fraction;
+}
+
 }  // namespace
+
+std::string availabilityNumber(const std::optional<double>& share) {
+    if (!share) return std::string();
+    return millionthsText(static_cast<std::int64_t>(std::floor(*share * kShareToMillionths + kFloatMargin)));
+}
+
+std::string lossNumber(const std::optional<double>& share) {
+    if (!share) return std::string();
+    return millionthsText(
+        std::max<std::int64_t>(0, static_cast<std::int64_t>(std::ceil(*share * kShareToMillionths - kFloatMargin))));
+}
 
 std::string availabilityText(const std::optional<double>& share) {
     if (!share) return kUnknownFigure;

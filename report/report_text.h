@@ -18,6 +18,11 @@ extern const char* const kUnknownFigure;  // "—"
 // ("0.01%" for any loss below it). The figures' own choice of direction.
 std::string availabilityText(const std::optional<double>& share);
 std::string lossText(const std::optional<double>& share);
+// The same as plain numbers in percent for a program to read, to a
+// millionth of a percent (a second in three years), trailing zeros left
+// out: "91.666666", "100", "0.5"; empty for an unknown figure.
+std::string availabilityNumber(const std::optional<double>& share);
+std::string lossNumber(const std::optional<double>& share);
 // "2 天 3 小时 4 分 5 秒", leading zero units left out; "0 秒".
 std::string durationText(LocalSeconds seconds);
 // "35 ms" or "—".

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "report/report_csv.h"
+#include "tests/report/report_period.h"
 
 namespace {
 
 LocalSeconds at(const char* localText) { return *utcFromText(localText); }
+
 
 ReportFigures sample() {
     ReportRequest r;
@@ -16,7 +18,7 @@ ReportFigures sample() {
     r.now = at("2024-03-10 12:00:00");
     r.hosts = {{1, u8"a,\"b\"", "198.18.1.1"}, {2, u8"远端\n服务器", "198.18.1.4"}};
     ReportInput in;
-    in.periods.push_back({1, 60, at("2024-03-10 10:00:00"), 200, 1, 12, 40});
+    in.periods.push_back(period(1, 60, at("2024-03-10 10:00:00"), 200, 1, 12, 40));
     in.outages.push_back({1, u8"a,\"b\"", "198.18.1.1", OutageKind::down, at("2024-03-09 23:59:00"),
                           at("2024-03-10 00:01:30"), 0});
     in.outages.push_back({2, u8"远端\n服务器", "198.18.1.4", OutageKind::highLatency, at("2024-03-10 11:00:00"),
@@ -24,14 +26,27 @@ ReportFigures sample() {
     return computeReport(r, in);
 }
 
-// The second host has no history: its availability comes from its outage
-// rows (no downtime), its loss, average and coverage cannot be known.
+// The first host was watched for one minute of history and, before it,
+// for the 90 s of an outage (the history holds only part of the day): 90 s
+// down of 150 s monitored. The second host has no history: it counts from
+// its outage rows (the half day so far, no downtime); its loss, average,
+// percentiles and coverage cannot be known. Shares are plain numbers.
 TEST(ReportCsv, TheHostsTable) {
     EXPECT_EQ(reportHostsCsv(sample()),
-              u8"\uFEFF主机,地址,可用率,中断次数,中断总时长(秒),最长中断(秒),最高延迟(ms),平均延迟(ms),丢包率,覆盖率,"
-              u8"延迟过高次数\r\n"
-              u8"\"a,\"\"b\"\"\",198.18.1.1,99.50%,1,90,90,40,12,0.50%,0.13%,0\r\n"
-              u8"\"远端\n服务器\",198.18.1.4,100.00%,0,0,0,650,,,,1\r\n");
+              u8"\uFEFF主机,地址,可用率(%),中断次数,中断总时长(秒),最长中断(秒),监测时长(秒),最高延迟(ms),平均延迟(ms),"
+              u8"P50(ms),P90(ms),P99(ms),抖动(ms),按次数丢包率(%),覆盖率(%),延迟过高次数\r\n"
+              u8"\"a,\"\"b\"\"\",198.18.1.1,40,1,90,90,150,40,12,12,40,40,,0.5,0.138888,0\r\n"
+              u8"\"远端\n服务器\",198.18.1.4,100,0,0,0,43200,650,,,,,,,,1\r\n");
+}
+
+// A host named like a formula is written as text.
+TEST(ReportCsv, FormulaLikeNamesAreText) {
+    ReportFigures r;
+    HostFigures h;
+    h.host = {1, "=1+2", "-198.18.1.1"};
+    r.hosts.push_back(h);
+    const std::string csv = reportHostsCsv(r);
+    EXPECT_NE(csv.find("\r\n'=1+2,'-198.18.1.1,,0,0,0,0,"), std::string::npos) << csv;
 }
 
 TEST(ReportCsv, TheOutageListNewestFirstWithItsCuts) {

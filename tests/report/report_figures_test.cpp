@@ -8,6 +8,7 @@
 #include "report/report_csv.h"
 #include "report/report_job.h"
 #include "report/report_reader.h"
+#include "history/history_store.h"
 #include "store/sqlite_db.h"
 #include "tests/fixtures/temp_db.h"
 
@@ -75,8 +76,9 @@ TEST_F(ReportFile, HistoryGivesAvailabilityLossAverageWorstAndCoverage) {
     EXPECT_EQ(h.sent, 600);
     EXPECT_EQ(h.lost, 6);
     ASSERT_TRUE(h.availability && h.loss && h.coverage);
-    EXPECT_DOUBLE_EQ(*h.availability, 594.0 / 600);
-    EXPECT_DOUBLE_EQ(*h.loss, 0.01);
+    EXPECT_DOUBLE_EQ(*h.availability, 1.0) << "no outage row: never down in the ten minutes watched";
+    EXPECT_EQ(h.monitored, 600);
+    EXPECT_DOUBLE_EQ(*h.loss, 0.01) << "lost ÷ sent cycles";
     EXPECT_EQ(h.averageMs, (54 * 10 + 8 * 60 * 10 + 60 * 40 + 297) / 594);  // weighed by answered cycles
     EXPECT_EQ(h.worstMs, 90);
     EXPECT_DOUBLE_EQ(*h.coverage, 600.0 / kDay);  // ten watched minutes of the day
@@ -195,13 +197,16 @@ TEST_F(ReportFile, DaysWithoutHistoryCountOnlyWhereAnOutageShowsTheHostWasWatche
     const HostFigures& h = r.hosts.at(0);
     ASSERT_EQ(h.days.size(), 3u);
     EXPECT_TRUE(h.days[0].fromHistory);
-    EXPECT_DOUBLE_EQ(*h.days[0].availability, 599.0 / 600);
+    EXPECT_DOUBLE_EQ(*h.days[0].availability, 1.0);
+    EXPECT_EQ(h.days[0].monitored, 600);
     EXPECT_FALSE(h.days[1].fromHistory);
     EXPECT_DOUBLE_EQ(*h.days[1].availability, 1.0 - 7200.0 / kDay);
     EXPECT_EQ(h.days[1].downtime, 7200);
+    EXPECT_EQ(h.days[1].monitored, kDay);
     EXPECT_FALSE(h.days[2].availability);
-    // Each counted day weighs by the time it stands for: 600 s, a whole day.
-    EXPECT_DOUBLE_EQ(*h.availability, (599.0 / 600 * 600 + (1.0 - 7200.0 / kDay) * kDay) / (600 + kDay));
+    // The counted days' time together: 600 s and a whole day, 2 h down.
+    EXPECT_EQ(h.monitored, 600 + kDay);
+    EXPECT_DOUBLE_EQ(*h.availability, 1.0 - 7200.0 / (600 + kDay));
     EXPECT_DOUBLE_EQ(*h.coverage, 600.0 / (3 * kDay));
     EXPECT_TRUE(h.estimated);
 }
@@ -223,6 +228,102 @@ TEST_F(ReportFile, ARangeReachingPastNowEndsAtNow) {
     EXPECT_DOUBLE_EQ(*h.coverage, 600.0 / (12 * 3600));
 }
 
+
+// A day of minute rows as a host leaves them: an answered cycle takes
+// about a second and a lost one two (the timeout and the wait), so a down
+// minute holds 30 lost cycles where an up one holds 60 answered.
+void dayWithDowntime(ReportFile& f, int host, LocalSeconds downFrom, LocalSeconds downTo) {
+    const LocalSeconds day = at("2024-03-10 00:00:00");
+    ASSERT_TRUE(f.db.beginTransaction());
+    for (LocalSeconds t = day; t < day + kDay; t += 60) {
+        const bool down = t >= downFrom && t < downTo;
+        const std::string start = utcText(t - kZone);
+        f.history(host, 60, start.c_str(), down ? 30 : 60, down ? 30 : 0, 10, 15);
+    }
+    ASSERT_TRUE(f.db.commitTransaction());
+    f.outage(host, OutageKind::down, utcText(downFrom).c_str(), utcText(downTo).c_str());
+}
+
+// Availability is a share of time and agrees with the downtime beside it:
+// availability × monitored + downtime = monitored. Loss stays a share of
+// cycles, and so reads lower than the downtime's share of the day.
+TEST_F(ReportFile, AvailabilityIsTheShareOfMonitoredTimeNotOfCycles) {
+    const struct {
+        const char *from, *to;
+        LocalSeconds down;
+        double availability, loss;
+    } cases[] = {
+        {"2024-03-10 08:00:00", "2024-03-10 10:00:00", 2 * 3600, 22.0 / 24, 120.0 * 30 / (120 * 30 + 1320 * 60)},
+        {"2024-03-10 06:00:00", "2024-03-10 18:00:00", 12 * 3600, 0.5, 1.0 / 3},
+    };
+    int host = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        dayWithDowntime(*this, ++host, at(c.from), at(c.to));
+        const HostFigures h = oneDay({host}).hosts.at(0);
+        ASSERT_TRUE(h.availability && h.loss);
+        EXPECT_EQ(h.downtime, c.down);
+        EXPECT_EQ(h.monitored, kDay);
+        EXPECT_DOUBLE_EQ(*h.availability, c.availability);
+        EXPECT_NEAR(*h.availability * h.monitored + h.downtime, h.monitored, 1.0) << "within one cycle";
+        EXPECT_DOUBLE_EQ(*h.loss, c.loss);
+        EXPECT_FALSE(h.estimated);
+    }
+}
+
+// History for only part of a day (the program ran 10:00-14:00), and outage
+// rows inside and outside that part: the one outside still counts, and so
+// does the time it covers.
+TEST_F(ReportFile, ADayWithPartialHistoryCountsTheOutagesOutsideIt) {
+    minutes(1, "2024-03-10 02:00:00", 240);  // 10:00-14:00 local
+    outage(1, OutageKind::down, "2024-03-10 12:00:00", "2024-03-10 12:30:00");  // inside
+    outage(1, OutageKind::down, "2024-03-10 20:00:00", "2024-03-10 21:00:00");  // outside
+    const HostFigures h = oneDay().hosts.at(0);
+    ASSERT_EQ(h.days.size(), 1u);
+    EXPECT_TRUE(h.days[0].fromHistory);
+    EXPECT_EQ(h.downtime, 5400);
+    EXPECT_EQ(h.monitored, 4 * 3600 + 3600);
+    ASSERT_TRUE(h.availability);
+    EXPECT_DOUBLE_EQ(*h.availability, 1.0 - 5400.0 / 18000);
+    EXPECT_DOUBLE_EQ(*h.coverage, 4 * 3600.0 / kDay) << "coverage is the history's alone";
+}
+
+// The report's percentiles merge the rows' buckets as the program stores
+// them: a steady 20 ms host with a 400 ms spike every 10 minutes reads
+// 20 ms at p99, and its worst is the spike.
+TEST_F(ReportFile, PercentilesAndJitterMergeTheStoredBuckets) {
+    PeriodAggregate tenMinutes;
+    for (int i = 0; i < 600; ++i) tenMinutes.addAnswered(i == 300 ? 400 : (i % 2 ? 20 : 22));
+    std::vector<PeriodRow> rows;
+    for (int i = 0; i < 144; ++i)
+        rows.push_back({1, 600, *utcFromText("2024-03-09 16:00:00") + 600 * i, tenMinutes.figures()});
+    HistoryStore store;
+    ASSERT_TRUE(store.open(file.path()));
+    ASSERT_TRUE(store.writeRows(rows));
+    const HostFigures h = oneDay().hosts.at(0);
+    EXPECT_EQ(h.p50Ms, 20);
+    EXPECT_EQ(h.p90Ms, 22);
+    EXPECT_EQ(h.p99Ms, 22);
+    EXPECT_EQ(h.worstMs, 400);
+    EXPECT_EQ(h.jitterMs, tenMinutes.figures().jitter);
+    EXPECT_EQ(h.monitored, kDay);
+}
+
+TEST_F(ReportFile, TheZoneIsStatedFromTheClock) {
+    minutes(1, "2024-03-10 02:00:00", 1);
+    ReportRequest r;
+    r.from = at("2024-03-10 00:00:00");
+    r.to = at("2024-03-11 00:00:00");
+    r.now = at("2024-03-12 09:00:00");
+    r.hosts.push_back({1, "a", "198.18.1.1"});
+    EXPECT_EQ(makeReportFigures(file.path(), r, fixedOffsetClock(kZone)).figures->zone, "UTC+08:00");
+    EXPECT_EQ(makeReportFigures(file.path(), r, fixedOffsetClock(-(3 * 3600 + 1800))).figures->zone, "UTC-03:30");
+    // Summer time beginning inside the range: both offsets.
+    LocalClock summer = fixedOffsetClock(3600);
+    summer.toUtc = [](LocalSeconds local) { return local - (local < at("2024-03-10 12:00:00") ? 3600 : 7200); };
+    summer.toLocal = [](UtcSeconds utc) { return utc + (utc < at("2024-03-10 11:00:00") ? 3600 : 7200); };
+    EXPECT_EQ(zoneText(summer, r.from, r.to), "UTC+01:00 / UTC+02:00");
+}
 
 // The report dialog makes its figures on a thread of their own: the same
 // figures as made in line, and an unreadable file told as such.

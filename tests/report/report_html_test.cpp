@@ -8,12 +8,14 @@
 #include <string>
 
 #include "report/report_html.h"
+#include "tests/report/report_period.h"
 #include "report/report_text.h"
 #include "tests/fixtures/temp_db.h"
 
 namespace {
 
 LocalSeconds at(const char* localText) { return *utcFromText(localText); }
+
 
 TEST(ReportText, FiguresReadNoBetterThanTheyAre) {
     struct Case {
@@ -60,7 +62,7 @@ ReportFigures sample() {
     r.now = at("2024-03-11 18:00:00");
     r.hosts = {{1, u8"<b>&\"'", u8"198.18.1.1\"><i>"}, {2, u8"远端服务器", "198.18.1.4"}};
     ReportInput in;
-    in.periods.push_back({1, 60, at("2024-03-10 10:00:00"), 60, 3, 12, 40});
+    in.periods.push_back(period(1, 60, at("2024-03-10 10:00:00"), 60, 3, 12, 40));
     in.outages.push_back({1, u8"<b>&\"'", "198.18.1.1", OutageKind::down, at("2024-03-10 10:00:00"),
                           at("2024-03-10 10:30:00"), 0});
     in.outages.push_back({2, u8"远端服务器", "198.18.1.4", OutageKind::down, at("2024-03-09 23:00:00"),
@@ -126,11 +128,47 @@ TEST(ReportHtml, AReportWithoutOutagesSaysSo) {
     r.now = at("2024-03-12 00:00:00");
     r.hosts = {{1, u8"网关", "198.18.1.1"}};
     ReportInput in;
-    in.periods.push_back({1, 60, at("2024-03-10 10:00:00"), 60, 0, 12, 40});
+    in.periods.push_back(period(1, 60, at("2024-03-10 10:00:00"), 60, 0, 12, 40));
     const std::string html = reportHtml(computeReport(r, in));
     EXPECT_NE(html.find(u8"所选时段内没有中断或延迟过高的记录。"), std::string::npos);
     std::string rows;
     EXPECT_EQ(check(html, rows), 0) << rows;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// A year is a bar a month (13 of them from 03-10 to 03-09), not 365 bars
+// 14,600 pixels wide; a week stays a bar a day. The zone is stated.
+TEST(ReportHtml, ALongRangeIsChartedByMonthAndTheZoneIsStated) {
+    struct Case { const char *from, *to, *heading; std::size_t bars; } cases[] = {
+        {"2023-03-10 00:00:00", "2024-03-10 00:00:00", u8"<h2>每月可用率</h2>", 13},
+        {"2024-01-01 00:00:00", "2024-03-10 00:00:00", u8"<h2>每周可用率</h2>", 10},
+        {"2024-03-03 00:00:00", "2024-03-10 00:00:00", u8"<h2>每日可用率</h2>", 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        ReportRequest r;
+        r.from = at(c.from);
+        r.to = at(c.to);
+        r.now = at("2024-03-12 00:00:00");
+        r.hosts = {{2, u8"远端服务器", "198.18.1.4"}};
+        ReportInput in;  // outage rows alone: every day counts, estimated
+        in.outages.push_back({2, u8"远端服务器", "198.18.1.4", OutageKind::down, at("2024-03-09 10:00:00"),
+                              at("2024-03-09 10:30:00"), 0});
+        ReportFigures figures = computeReport(r, in);
+        figures.zone = "UTC+08:00";
+        const std::string html = reportHtml(figures);
+        EXPECT_NE(html.find(c.heading), std::string::npos);
+        EXPECT_EQ(occurrences(html, "<rect"), 1 + c.bars) << "the background and a bar each";
+        EXPECT_NE(html.find("width=\"" + std::to_string(c.bars * 40) + "\""), std::string::npos);
+        EXPECT_NE(html.find(u8"时区：UTC+08:00"), std::string::npos);
+        std::string rows;
+        EXPECT_EQ(check(html, rows), 0) << rows;
+    }
 }
 
 }  // namespace
