@@ -28,7 +28,8 @@ struct OpenPeriodState {
 
 // Rows kept for the next write while batches keep failing (a full disk),
 // by the book and by the writer: an hour of minute rows of 2,000 hosts,
-// about 10 MB. Past it the oldest minute rows go first: the 10-minute and
+// about 14 MB with their latency buckets (most minutes' fit in the row's own
+// string, without a heap block of their own). Past it the oldest minute rows go first: the 10-minute and
 // hour rows still hold their cycles.
 inline constexpr std::size_t kMaxPendingRows = 120000;
 
