@@ -93,8 +93,8 @@ std::string dayChart(const HostFigures& h) {
     return svg + "</svg>";
 }
 
-// The chart's heading says what a bar stands for; the longest grouping of
-// the report's hosts (they share one range, so one grouping).
+// The chart's heading says what a bar stands for: the report's hosts share
+// one range, and so one grouping.
 std::string chartHeading(const ReportFigures& r) {
     const DayGrouping grouping = r.hosts.empty() ? DayGrouping::day : chartGrouping(r.hosts[0].days);
     switch (grouping) {
