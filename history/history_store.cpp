@@ -47,7 +47,8 @@ const char* const kStoredHosts =
     " WHERE ids.id IS NOT NULL) SELECT id FROM ids WHERE id IS NOT NULL";
 const char* const kSelectRows =
     "SELECT h.start, h.sent, h.lost, h.min, h.avg, h.max, h.p50, h.p90, h.jitter, b.buckets FROM history h"
-    " LEFT JOIN history_buckets b ON b.list_id = h.list_id AND b.period = h.period AND b.start = h.start"
+    " LEFT JOIN history_buckets b ON b.list_id = h.list_id AND b.period = h.period"
+    " AND b.start = CAST(strftime('%s', h.start) AS INTEGER)"
     " WHERE h.list_id = ?1 AND h.period = ?2 AND h.start >= ?3 AND h.start < ?4 ORDER BY h.start";
 const char* const kSelectRowsWithoutBuckets =
     "SELECT start, sent, lost, min, avg, max, p50, p90, jitter, NULL FROM history"
@@ -64,6 +65,13 @@ void bindKey(SqliteStatement& stmt, const PeriodRow& row, const std::string& sta
     stmt.bindInt(1, row.hostId);
     stmt.bindInt(2, row.period);
     stmt.bindText(3, start);
+}
+
+// The key of a row's buckets: its start in seconds, not as its date text.
+void bindBucketsKey(SqliteStatement& stmt, const PeriodRow& row) {
+    stmt.bindInt(1, row.hostId);
+    stmt.bindInt(2, row.period);
+    stmt.bindInt64(3, row.start);
 }
 
 // Buckets that account for every answered cycle of their row, or nothing:
@@ -109,10 +117,10 @@ bool HistoryStore::forgetHost(std::int32_t hostId) {
 }
 
 // The period's buckets are already stored: the new ones add to them.
-bool HistoryStore::mergeBuckets(const PeriodRow& row, const std::string& start) {
+bool HistoryStore::mergeBuckets(const PeriodRow& row) {
     SqliteStatement select, update;
     if (!prepare(select, db_, kSelectBuckets) || !prepare(update, db_, kUpdateBuckets)) return false;
-    bindKey(select, row, start);
+    bindBucketsKey(select, row);
     if (!select.next()) return false;
     LatencyHistogram stored, added;
     // Unreadable stored bytes are replaced: the row then holds more answered
@@ -120,18 +128,18 @@ bool HistoryStore::mergeBuckets(const PeriodRow& row, const std::string& start) 
     if (!stored.unpack(select.columnBlob(0))) stored.clear();
     if (!added.unpack(row.figures.histogram)) return true;
     stored.merge(added);
-    bindKey(update, row, start);
+    bindBucketsKey(update, row);
     update.bindBlob(4, stored.pack());
     return update.run();
 }
 
 // The period's buckets: a new row, or added to the ones already stored.
-bool HistoryStore::writeBuckets(SqliteStatement& insert, const PeriodRow& row, const std::string& start) {
+bool HistoryStore::writeBuckets(SqliteStatement& insert, const PeriodRow& row) {
     if (row.figures.histogram.empty()) return true;  // nothing answered
-    bindKey(insert, row, start);
+    bindBucketsKey(insert, row);
     insert.bindBlob(4, row.figures.histogram);
     if (!insert.run()) return false;
-    return db_.changes() > 0 || mergeBuckets(row, start);
+    return db_.changes() > 0 || mergeBuckets(row);
 }
 
 bool HistoryStore::writeRows(const std::vector<PeriodRow>& rows) {
@@ -154,7 +162,7 @@ bool HistoryStore::writeRows(const std::vector<PeriodRow>& rows) {
         // The kept state of a period now written would be written again
         // after a crash and a restart.
         bindKey(dropOpen, row, start);
-        if (!upsert.run() || !writeBuckets(buckets, row, start) || !dropOpen.run()) return false;
+        if (!upsert.run() || !writeBuckets(buckets, row) || !dropOpen.run()) return false;
     }
     return true;
 }

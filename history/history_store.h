@@ -78,8 +78,8 @@ public:
     SqliteDB& database() { return db_; }
 
 private:
-    bool writeBuckets(SqliteStatement& insert, const PeriodRow& row, const std::string& start);
-    bool mergeBuckets(const PeriodRow& row, const std::string& start);
+    bool writeBuckets(SqliteStatement& insert, const PeriodRow& row);
+    bool mergeBuckets(const PeriodRow& row);
 
     SqliteDB db_;
     std::vector<std::int32_t> pruneTurn_;  // the hosts of the pruning turn under way

@@ -56,15 +56,19 @@ const SchemaObject kObjects[] = {
     // The latency buckets of each history row, packed (history/latency_histogram.h),
     // so that the percentiles of any range merge exactly. A row without
     // them (written by an earlier version) counts with its p50 and p90.
+    // `start` is the history row's start in seconds since 1970 (UTC): a
+    // number takes a third of the date text's room, in a table with as
+    // many rows as `history`.
     {"history_buckets",
-     "CREATE TABLE history_buckets (list_id INTEGER, period INTEGER, start TEXT, buckets BLOB,"
+     "CREATE TABLE history_buckets (list_id INTEGER, period INTEGER, start INTEGER, buckets BLOB,"
      " PRIMARY KEY (list_id, period, start)) WITHOUT ROWID;"},
     // A history row's buckets go with it, whoever deletes it: the pruning,
     // a deleted host, an earlier version of the program that knows nothing
     // of them.
     {"history_buckets_go",
      "CREATE TRIGGER history_buckets_go AFTER DELETE ON history BEGIN DELETE FROM history_buckets"
-     " WHERE list_id = old.list_id AND period = old.period AND start = old.start; END;"},
+     " WHERE list_id = old.list_id AND period = old.period AND start = CAST(strftime('%s', old.start) AS INTEGER);"
+     " END;"},
 };
 
 // The names of the file's tables and indexes; false when they cannot be read.

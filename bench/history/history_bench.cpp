@@ -23,6 +23,7 @@
 #endif
 
 #include "history/history_flush.h"
+#include "history/latency_histogram.h"
 #include "store/schema.h"
 #include "store/sqlite_statement.h"
 #include "store/sqlite_transaction.h"
@@ -172,6 +173,11 @@ void generateYear(HistoryStore& store, int hosts, UtcSeconds now, UtcSeconds hou
     SqliteStatement insert;
     insert.prepare(db, "INSERT INTO history (list_id, period, start, sent, lost, min, avg, max, p50, p90, jitter)"
                        " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+    // Each row's latency buckets as the program keeps them beside it: its
+    // cycles spread over eight buckets between its minimum and maximum.
+    SqliteStatement buckets;
+    buckets.prepare(db, "INSERT INTO history_buckets (list_id, period, start, buckets) VALUES (?1, ?2, ?3, ?4)");
+    constexpr int kSpreadBuckets = 8;
     SqliteTransaction year(db);
     for (int host = 1; host <= hosts; ++host) {
         for (std::size_t kind = 0; kind < kPeriodKinds; ++kind) {
@@ -186,10 +192,19 @@ void generateYear(HistoryStore& store, int hosts, UtcSeconds now, UtcSeconds hou
                     if (i != 2) insert.bindInt(i + 1, values[i]);
                 insert.bindText(3, start);
                 insert.run();
+                LatencyHistogram spread;
+                for (int b = 0; b < kSpreadBuckets; ++b)
+                    spread.add(base - 4 + b * 34 / (kSpreadBuckets - 1), static_cast<std::uint32_t>(period / kSpreadBuckets));
+                buckets.bindInt(1, host);
+                buckets.bindInt(2, period);
+                buckets.bindInt64(3, t);
+                buckets.bindBlob(4, spread.pack());
+                buckets.run();
             }
         }
     }
     insert.finalize();
+    buckets.finalize();
     year.commit();
     // A store's connection leaves the copy back into the file to its owner:
     // reads through a year in the write-ahead log would be measured.

@@ -188,7 +188,7 @@ TEST_F(HistoryFile, OldRowsArePrunedByKindAlsoOfHostsNotRunningAndDeletedHostsGo
         shared.execute(("insert into history (list_id, period, start, sent, lost) values (7, " +
                         std::to_string(c.period) + ", '" + utcText(start) + "', 1, 0)").c_str());
     }
-    ASSERT_TRUE(shared.execute("insert into history_buckets select list_id, period, start, x'0101' from history"));
+    ASSERT_TRUE(shared.execute("insert into history_buckets select list_id, period, strftime('%s', start), x'0101' from history"));
     ASSERT_EQ(count("1"), 18);
     book.record(5, now, answered(1));
     book.record(6, now, answered(1));
@@ -202,7 +202,8 @@ TEST_F(HistoryFile, OldRowsArePrunedByKindAlsoOfHostsNotRunningAndDeletedHostsGo
                 << "host " << host << ", " << c.period << " aged " << c.age;
     EXPECT_EQ(count("list_id = 6"), 0) << "a deleted host's history goes with it";
     EXPECT_EQ(queryInt(shared, "select count(*) from history_buckets"), count("1"));
-    EXPECT_EQ(queryInt(shared, "select count(*) from history_buckets join history using (list_id, period, start)"),
+    EXPECT_EQ(queryInt(shared, "select count(*) from history_buckets b join history h on b.list_id = h.list_id"
+                               " and b.period = h.period and b.start = strftime('%s', h.start)"),
               count("1"))
         << "the buckets of every pruned or deleted row go with it";
 }
