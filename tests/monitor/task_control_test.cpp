@@ -22,6 +22,7 @@
 #include "store/statements.h"
 #include "tests/monitor/memory_host_list.h"
 #include "tests/monitor/test_receiver.h"
+#include "tests/fixtures/file_connection.h"
 #include "tests/fixtures/temp_db.h"
 
 namespace {
@@ -109,6 +110,41 @@ TEST_F(TaskControlTest, AColumnNamingAnotherHostsTaskStopsOnlyItsOwn) {
     EXPECT_EQ(handleOf(1), tokenOf2);
     EXPECT_TRUE(tasksEnd(2));
     EXPECT_NE(runningTasks().tokenOf(1), tokenOf2);
+}
+
+// The row of a running task that cannot be read: another program deleted
+// it, or holds the whole rollback-journal file locked. "停止" still ends the
+// task (the registry names it, not the row); "启动" cannot read what to
+// start, stops the old task and leaves the row showing "未启动".
+TEST_F(TaskControlTest, ATaskWhoseRowCannotBeReadIsStillReached) {
+    for (int id = 1; id <= 3; ++id) addHost(id);
+    MemoryHostList list({1, 2, 3});
+    NotStartedRows rows(runningTasks(), list);
+    for (int id = 1; id <= 3; ++id) ASSERT_EQ(TaskControl(id, taskStart), Text());
+    ASSERT_EQ(liveStopTokens(), 3);
+    {
+        FileConnection other(file_.path());
+        ASSERT_TRUE(other.exec("DELETE FROM serverlist WHERE id=1"));
+    }
+    EXPECT_EQ(TaskControl(1, taskStop), Text());
+    EXPECT_TRUE(tasksEnd(2));
+    EXPECT_FALSE(runningTasks().isRunning(1));
+
+    ASSERT_TRUE(db_.execute("PRAGMA journal_mode=DELETE"));
+    FileConnection other(file_.path());
+    ASSERT_TRUE(other.exec("BEGIN EXCLUSIVE"));
+    EXPECT_EQ(TaskControl(2, taskStop), Text());
+    EXPECT_TRUE(tasksEnd(1));
+    EXPECT_EQ(TaskControl(3, taskStart), Text("找不到任务编号"));
+    EXPECT_TRUE(tasksEnd(0));
+    EXPECT_FALSE(runningTasks().isRunning(3));
+    EXPECT_EQ(list.cell(2, 3).text, Text("未启动"));
+    EXPECT_TRUE(rows.shows(3));
+    ASSERT_TRUE(other.exec("COMMIT"));
+    // A host that never had a task and has no row is still told apart.
+    EXPECT_EQ(TaskControl(4242, taskStop), Text("找不到任务编号"));
+    EXPECT_EQ(TaskControl(3, taskStart), Text());  // the file free again
+    EXPECT_FALSE(rows.shows(3));
 }
 
 // A name longer than a payload text can carry (written by another program):
