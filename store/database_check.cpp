@@ -48,6 +48,9 @@ DatabaseState readState(sqlite3* db) {
 
 // A write that is rolled back: the only sure test that the file and its
 // folder take writes (a journal or WAL must be made beside the file).
+// Another program's open write transaction (a database browser with unsaved
+// edits) refuses it while the host list reads well: the program can serve
+// the user then, and its writes wait their turn, so that is usable.
 DatabaseState writeState(sqlite3* db) {
     int rc = run(db, "BEGIN IMMEDIATE");
     if (rc == SQLITE_OK) {
@@ -56,6 +59,7 @@ DatabaseState writeState(sqlite3* db) {
     }
     if (rc == SQLITE_OK) return DatabaseState::usable;
     const DatabaseState state = stateOf(rc);
+    if (state == DatabaseState::busy) return DatabaseState::usable;
     // A journal that cannot be made beside the file is a read-only folder.
     return state == DatabaseState::cannotOpen ? DatabaseState::readOnly : state;
 }
@@ -67,8 +71,9 @@ DatabaseState CheckDatabase(SqliteDB& db, int busyTimeoutMs) {
     if (!connection) return DatabaseState::cannotOpen;
     sqlite3_busy_timeout(connection, busyTimeoutMs);
     DatabaseState state = readState(connection);
+    // Only a read is worth the wait: a busy write decides nothing.
+    sqlite3_busy_timeout(connection, kNoWait);
     if (state == DatabaseState::usable)
         state = sqlite3_db_readonly(connection, "main") == 1 ? DatabaseState::readOnly : writeState(connection);
-    sqlite3_busy_timeout(connection, kNoWait);
     return state;
 }
