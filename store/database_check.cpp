@@ -77,3 +77,15 @@ DatabaseState CheckDatabase(SqliteDB& db, int busyTimeoutMs) {
         state = sqlite3_db_readonly(connection, "main") == 1 ? DatabaseState::readOnly : writeState(connection);
     return state;
 }
+
+DatabaseNotice DatabaseStateNotice(DatabaseState state) {
+    switch (state) {
+    case DatabaseState::usable: return {nullptr, false};
+    case DatabaseState::readOnly: return {"数据库为只读，日志和主机的修改将无法保存", false};
+    case DatabaseState::busy: return {"数据库被其他程序占用，请关闭后重试", true};
+    case DatabaseState::notDatabase: return {"数据库文件已损坏：database.db", true};
+    case DatabaseState::cannotOpen: return {"无法打开数据库：database.db，请检查文件夹是否可写", true};
+    case DatabaseState::walWithoutShm: return {"数据库缺少 database.db-shm 文件且文件夹只读，无法打开", true};
+    }
+    return {nullptr, false};
+}

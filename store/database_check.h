@@ -25,3 +25,12 @@ enum class DatabaseState {
 // must not wait seconds (the window's statements hold the connection meanwhile).
 // Nothing in the file changes: the write test is rolled back.
 DatabaseState CheckDatabase(SqliteDB& db, int busyTimeoutMs);
+
+// What start-up says about a state, and whether the program ends after
+// saying it (it cannot serve the user with the file; the file is then left
+// exactly as it is). text: GBK, nullptr for a usable file (nothing is said).
+struct DatabaseNotice {
+    const char* text;
+    bool ends;
+};
+DatabaseNotice DatabaseStateNotice(DatabaseState state);

@@ -124,6 +124,28 @@ TEST(DatabaseCheck, RefusedWritesAreReadOnly) {
     EXPECT_EQ(CheckDatabase(db, kWaitMs), DatabaseState::readOnly);
 }
 
+// Every state's start-up message, exactly as the user reads it; the file
+// kept from being read is the only reason to end.
+TEST(DatabaseCheck, EachStateHasItsStartUpMessage) {
+    const struct {
+        DatabaseState state;
+        const char* text;
+        bool ends;
+    } cases[] = {
+        {DatabaseState::usable, "", false},
+        {DatabaseState::readOnly, "数据库为只读，日志和主机的修改将无法保存", false},
+        {DatabaseState::busy, "数据库被其他程序占用，请关闭后重试", true},
+        {DatabaseState::notDatabase, "数据库文件已损坏：database.db", true},
+        {DatabaseState::cannotOpen, "无法打开数据库：database.db，请检查文件夹是否可写", true},
+        {DatabaseState::walWithoutShm, "数据库缺少 database.db-shm 文件且文件夹只读，无法打开", true},
+    };
+    for (const auto& c : cases) {
+        const DatabaseNotice notice = DatabaseStateNotice(c.state);
+        EXPECT_EQ(Text(notice.text ? notice.text : ""), Text(c.text)) << static_cast<int>(c.state);
+        EXPECT_EQ(notice.ends, c.ends) << static_cast<int>(c.state);
+    }
+}
+
 TEST(DatabaseCheck, NoConnectionCannotOpen) {
     SqliteDB db;
     EXPECT_EQ(CheckDatabase(db, kWaitMs), DatabaseState::cannotOpen);
