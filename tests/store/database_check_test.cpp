@@ -125,7 +125,8 @@ TEST(DatabaseCheck, RefusedWritesAreReadOnly) {
 }
 
 // Every state's start-up message, exactly as the user reads it; the file
-// kept from being read is the only reason to end.
+// kept from being read is the only reason to end. (read_only_folder_test
+// makes the read-only and the WAL-without-shm states on a real folder.)
 TEST(DatabaseCheck, EachStateHasItsStartUpMessage) {
     const struct {
         DatabaseState state;

@@ -86,15 +86,6 @@ TEST(ReadOnlyFolder, AWalFileWithoutItsShmFileIsToldApart) {
         {true, true, true, DatabaseState::readOnly, "WAL with both files: readable, not writable"},
         {false, false, false, DatabaseState::readOnly, "rollback mode: readable, not writable"},
     };
-    // What start-up says of each: the program ends only when it cannot read.
-    const struct {
-        DatabaseState state;
-        const char* text;
-        bool ends;
-    } notices[] = {
-        {DatabaseState::walWithoutShm, "数据库缺少 database.db-shm 文件且文件夹只读，无法打开", true},
-        {DatabaseState::readOnly, "数据库为只读，日志和主机的修改将无法保存", false},
-    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         const Folder folder;
@@ -103,12 +94,6 @@ TEST(ReadOnlyFolder, AWalFileWithoutItsShmFileIsToldApart) {
         const int state = checkInReadOnlyFolder(folder);
         if (state == kNoNamespace) GTEST_SKIP() << "no mount namespace here";
         EXPECT_EQ(state, static_cast<int>(c.expected));
-        for (const auto& n : notices) {
-            if (n.state != c.expected) continue;
-            const DatabaseNotice notice = DatabaseStateNotice(static_cast<DatabaseState>(state));
-            EXPECT_EQ(Text(notice.text ? notice.text : ""), Text(n.text));
-            EXPECT_EQ(notice.ends, n.ends);
-        }
     }
 }
 
