@@ -72,9 +72,8 @@ const char* saveProblem(const HostForm& form) {
     if (!(loaded && form.address == loaded->address) && !IsMonitorableAddress(form.address))
         return "地址格式不正确";
     for (int i = 0; i < kHostClasses; ++i) {
-        const bool number = form.timeIsNumber[i];
-        if (!(number && loaded && form.time[i] == loaded->time[i]) && !(number && IsValidThreshold(form.time[i])))
-            return "阈值应在 0 到 60000 之间";
+        const bool kept = loaded && form.time[i] == loaded->time[i];
+        if (!form.timeIsNumber[i] || !(kept || IsValidThreshold(form.time[i]))) return "阈值应在 0 到 60000 之间";
     }
     return nullptr;
 }
