@@ -3,6 +3,7 @@
 #include <string>
 
 #include "runtime/codepage.h"
+#include "runtime/win32/window_commands.h"
 
 bool CheckOtherInstance(const Text& name) {
     std::wstring wide = toWide(name);
@@ -21,9 +22,11 @@ void ActivateOtherInstance(const Text& name, std::int32_t marker) {
     std::wstring wide = toWide(name);
     for (HWND w = GetWindow(GetDesktopWindow(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
         if (reinterpret_cast<INT_PTR>(GetPropW(w, wide.c_str())) != marker) continue;
-        // The close box minimises before it hides, so a window in the tray
-        // is iconic and SW_RESTORE shows it again.
-        if (IsIconic(w)) ShowWindow(w, SW_RESTORE);
+        // A window in the tray (the close box minimises, then hides it) or
+        // minimised comes back as "显示" brings it back: normal size,
+        // centred, also when it was maximised. One on the screen only
+        // comes forward, as large as it is.
+        if (!IsWindowVisible(w) || IsIconic(w)) showRestoredAndCentred(w);
         SetForegroundWindow(w);
         return;
     }

@@ -17,9 +17,9 @@ constexpr std::int32_t kDefaultInstanceMarker = 123456789;
 // True when another instance holds the name. Otherwise the calling process
 // now owns the mutex, until it ends.
 bool CheckOtherInstance(const Text& name = kDefaultInstanceName);
-// Restores (when minimised or hidden in the tray) and brings to the
-// foreground the first top-level window whose property `name` equals
-// marker; does nothing when there is none.
+// Brings to the foreground the first top-level window whose property
+// `name` equals marker, shown as "显示" shows it when it is minimised or
+// hidden in the tray; does nothing when there is none.
 void ActivateOtherInstance(const Text& name = kDefaultInstanceName,
                            std::int32_t marker = kDefaultInstanceMarker);
 void MarkInstanceWindow(HWND window, const Text& name = kDefaultInstanceName,

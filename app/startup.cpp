@@ -59,20 +59,11 @@ Unit mainUnit(int id) { return unitOf(mainWindow(), id); }
 // False when the program cannot serve the user with it: the user's file is
 // then left exactly as it is (never rewritten, renamed or deleted).
 bool acceptDatabaseState(DatabaseState state) {
-    const char* text = nullptr;
-    switch (state) {
-    case DatabaseState::usable: return true;
-    case DatabaseState::readOnly:
-        messageBox("数据库为只读，日志和主机的修改将无法保存", BoxFlags::Information, "信息：",
-                   mainWindow().handle());
-        return true;
-    case DatabaseState::busy: text = "数据库被其他程序占用，请关闭后重试"; break;
-    case DatabaseState::notDatabase: text = "数据库文件已损坏：database.db"; break;
-    case DatabaseState::cannotOpen: text = "无法打开数据库：database.db，请检查文件夹是否可写"; break;
-    case DatabaseState::walWithoutShm: text = "数据库缺少 database.db-shm 文件且文件夹只读，无法打开"; break;
-    }
-    messageBox(text, BoxFlags::Error, "信息：", mainWindow().handle());
-    return false;
+    const DatabaseNotice notice = DatabaseStateNotice(state);
+    if (!notice.text) return true;
+    messageBox(notice.text, notice.ends ? BoxFlags::Error : BoxFlags::Information, "信息：",
+               mainWindow().handle());
+    return !notice.ends;
 }
 
 void openDatabase(SqliteDB& db, const Text& path) {

@@ -1,5 +1,6 @@
 #include "monitor/host_address.h"
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ std::vector<std::string> splitDots(const std::string& s) {
 
 bool isAddressPart(const std::string& part) {
     if (part.empty() || part.size() > kMaxPartDigits) return false;
+    if (part.size() > 1 && part.front() == '0') return false;  // octal to the parser
     int value = 0;
     for (char c : part) {
         if (!isDigit(c)) return false;
@@ -41,6 +43,10 @@ bool isLabel(const std::string& label) {
         if (!isLetter(c) && !isDigit(c) && c != '-') return false;
     return true;
 }
+
+// The unspecified address and the broadcast address: the system sends no
+// echo to either (the latter is also the parser's value for "no address").
+bool isUnprobeable(const Text& text) { return text == "0.0.0.0" || text == "255.255.255.255"; }
 
 bool hasLetter(const std::string& s) {
     for (char c : s)
@@ -75,4 +81,27 @@ bool IsHostName(const Text& text) {
     return hasLetter(labels.back());
 }
 
-bool IsMonitorableAddress(const Text& text) { return IsDottedAddress(text) || IsHostName(text); }
+bool IsMonitorableAddress(const Text& text) {
+    if (isUnprobeable(text)) return false;
+    return IsDottedAddress(text) || IsHostName(text);
+}
+
+bool ReadWholeNumber(const Text& typed, std::int32_t& value) {
+    const std::string s = TrimBlanks(typed).c_str();
+    if (s.empty()) {
+        value = 0;
+        return true;
+    }
+    const bool negative = s.front() == '-';
+    const std::size_t first = negative ? 1 : 0;
+    if (first == s.size()) return false;
+    long long magnitude = 0;
+    for (std::size_t i = first; i < s.size(); ++i) {
+        if (!isDigit(s[i])) return false;
+        // Past the 32-bit range the value stays clamped: only the digits count.
+        if (magnitude <= INT_MAX) magnitude = magnitude * 10 + (s[i] - '0');
+    }
+    const long long signedValue = negative ? -magnitude : magnitude;
+    value = static_cast<std::int32_t>(signedValue > INT_MAX ? INT_MAX : signedValue < INT_MIN ? INT_MIN : signedValue);
+    return true;
+}

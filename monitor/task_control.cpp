@@ -63,22 +63,20 @@ std::int32_t startTask(SqliteTable& table, std::int32_t hostId, Text& reason, Ru
     return params.stopToken;
 }
 
-}  // namespace
-
-Text TaskControl(std::int32_t hostId, TaskOperation operation) {
+// The table at the host's row; false when the row cannot be read (gone,
+// or the file held by another program).
+bool findHostRow(SqliteTable& table, std::int32_t hostId) {
     SqliteDB* db = monitorDatabase();
+    return db && openHostTable(table, *db) && table.find(TaskHostCondition(hostId));
+}
+
+// Starts the host's task from its row; its old task has been stopped.
+Text startFromRow(std::int32_t hostId, RunningTasks& running) {
     SqliteTable table;
-    if (!db || !openHostTable(table, *db) || !table.find(TaskHostCondition(hostId)))
+    if (!findHostRow(table, hostId)) {
+        running.notStarted(hostId);
         return kNoSuchTask;
-    RunningTasks& running = runningTasks();
-    if (operation == taskStop) {
-        setStopToken(running.stopped(hostId));  // 0: no task of this run, nothing happens
-        return Text();
     }
-    if (operation != taskStart) return Text();
-    // The running task ends after its cycle; the map, not the column, names
-    // it (a failed write of the column cannot leave it unreachable).
-    setStopToken(running.stopped(hostId));
     Text reason;
     RunningTasks::Label label;
     const std::int32_t token = startTask(table, hostId, reason, label);
@@ -93,4 +91,21 @@ Text TaskControl(std::int32_t hostId, TaskOperation operation) {
     writeHostRecord(table, host, {HostField::handle});
     table.update();
     return Text();
+}
+
+}  // namespace
+
+Text TaskControl(std::int32_t hostId, TaskOperation operation) {
+    if (operation != taskStart && operation != taskStop) return Text();
+    // The map, not the row, names the running task: a row another program
+    // deleted or holds locked, or a `handle` column that could not be
+    // written, never leaves a task unreachable. A start stops it too: the
+    // task ends after its cycle and the new one takes its place.
+    RunningTasks& running = runningTasks();
+    const std::int32_t stopped = running.stopped(hostId);
+    setStopToken(stopped);  // 0: no task of this run, nothing happens
+    if (operation == taskStart) return startFromRow(hostId, running);
+    if (stopped) return Text();
+    SqliteTable table;  // read only for the reason: no task ran for the host
+    return findHostRow(table, hostId) ? Text() : Text(kNoSuchTask);
 }

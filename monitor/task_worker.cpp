@@ -1,6 +1,7 @@
 #include "monitor/task_worker.h"
 
 #include <ctime>
+#include <utility>
 
 #include "monitor/log_write.h"
 #include "monitor/log_writer.h"
@@ -80,9 +81,14 @@ int MonitorTaskEntry(std::uintptr_t block) {
     // A task mostly waits; when it is ready to run it is never in a hurry,
     // and with thousands of them the window's thread must not queue behind.
     lowerCurrentThreadPriority();
-    MonitorTask task(decodeTaskParams(takeHandoffBlock(block)));
-    task.run();
-    // The token names nothing once its task is over.
-    releaseStopToken(task.params().stopToken);
+    TaskParams params = decodeTaskParams(takeHandoffBlock(block));
+    const std::int32_t token = params.stopToken;
+    {
+        MonitorTask task(std::move(params));
+        task.run();
+    }  // its probe session closes the ICMP handle: a late-bound library call
+    // Only now is the task over: once no token is live, the end of the
+    // program frees the libraries a call above would still be running in.
+    releaseStopToken(token);
     return 0;
 }

@@ -16,7 +16,8 @@
 #include "monitor/task_messages.h"
 
 // Thread entry: block is a hand-off block holding TaskParams; the task owns
-// it. Returns 0 when the task ends.
+// it. Returns 0 when the task ends. Its stop token is released last, after
+// every call into a platform library (the ICMP handle's close included).
 int MonitorTaskEntry(std::uintptr_t block);
 
 // The state one task keeps between cycles, fresh at every (re)start.

@@ -48,6 +48,9 @@ DatabaseState readState(sqlite3* db) {
 
 // A write that is rolled back: the only sure test that the file and its
 // folder take writes (a journal or WAL must be made beside the file).
+// Another program's open write transaction (a database browser with unsaved
+// edits) refuses it while the host list reads well: the program can serve
+// the user then, and its writes wait their turn, so that is usable.
 DatabaseState writeState(sqlite3* db) {
     int rc = run(db, "BEGIN IMMEDIATE");
     if (rc == SQLITE_OK) {
@@ -56,6 +59,7 @@ DatabaseState writeState(sqlite3* db) {
     }
     if (rc == SQLITE_OK) return DatabaseState::usable;
     const DatabaseState state = stateOf(rc);
+    if (state == DatabaseState::busy) return DatabaseState::usable;
     // A journal that cannot be made beside the file is a read-only folder.
     return state == DatabaseState::cannotOpen ? DatabaseState::readOnly : state;
 }
@@ -67,8 +71,21 @@ DatabaseState CheckDatabase(SqliteDB& db, int busyTimeoutMs) {
     if (!connection) return DatabaseState::cannotOpen;
     sqlite3_busy_timeout(connection, busyTimeoutMs);
     DatabaseState state = readState(connection);
+    // Only a read is worth the wait: a busy write decides nothing.
+    sqlite3_busy_timeout(connection, kNoWait);
     if (state == DatabaseState::usable)
         state = sqlite3_db_readonly(connection, "main") == 1 ? DatabaseState::readOnly : writeState(connection);
-    sqlite3_busy_timeout(connection, kNoWait);
     return state;
+}
+
+DatabaseNotice DatabaseStateNotice(DatabaseState state) {
+    switch (state) {
+    case DatabaseState::usable: return {nullptr, false};
+    case DatabaseState::readOnly: return {"数据库为只读，日志和主机的修改将无法保存", false};
+    case DatabaseState::busy: return {"数据库被其他程序占用，请关闭后重试", true};
+    case DatabaseState::notDatabase: return {"数据库文件已损坏：database.db", true};
+    case DatabaseState::cannotOpen: return {"无法打开数据库：database.db，请检查文件夹是否可写", true};
+    case DatabaseState::walWithoutShm: return {"数据库缺少 database.db-shm 文件且文件夹只读，无法打开", true};
+    }
+    return {nullptr, false};
 }

@@ -91,7 +91,9 @@ bool holdsManyRows(SqliteDB& db, const char* table) {
 bool createMissing(SqliteDB& db, bool deferLargeIndexes) {
     std::set<std::string> names;
     if (!db.isOpen() || !existingNames(db, names)) return false;
-    bool all = true;
+    // A file with nothing in it (zero bytes, made by another program) is
+    // made up as a new one is, journal mode first.
+    bool all = !names.empty() || db.execute(kJournalMode);
     for (const SchemaObject& object : kObjects) {
         if (names.count(object.name)) continue;
         if (deferLargeIndexes && object.largeTable && holdsManyRows(db, object.largeTable)) continue;

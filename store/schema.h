@@ -28,7 +28,8 @@ Text SchemaSql();
 bool CreateSchema(SqliteDB& db);
 // Creates each table and index the open database lacks, by its own
 // statement; what exists is left as it is (nothing is written to a complete
-// file). The start-up's step after opening the file, so that a
+// file). A file without any table gets WAL journaling first, as
+// CreateDatabaseFile gives a new file. The start-up's step after opening the file, so that a
 // file from an earlier version gains the tables added since. False when the
 // database is not open or a statement failed; the rest are still tried.
 // The user-interface thread, before any monitor task starts. An index marked

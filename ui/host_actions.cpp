@@ -3,6 +3,7 @@
 #include "monitor/host_address.h"
 #include "monitor/host_list.h"
 #include "monitor/monitor_context.h"
+#include "monitor/running_tasks.h"
 #include "monitor/task_control.h"
 #include "runtime/lock_guard.h"
 #include "runtime/win32/list_view_commands.h"
@@ -12,6 +13,7 @@
 #include "ui/actions.h"
 #include "ui/host_dialog.h"
 #include "ui/host_form.h"
+#include "ui/host_text.h"
 #include "ui/main_window.h"
 #include "ui/ui_state.h"
 
@@ -65,11 +67,14 @@ const char* saveProblem(const HostForm& form) {
     case LostText::none: break;
     }
     const HostForm* loaded = edit().hostId > 0 ? &edit().loaded : nullptr;
+    // The column would keep it whole while the list cut it: the user shortens it.
+    if (!(loaded && form.name == loaded->name) && form.name.size() > kHostTextBytes) return "名称过长";
     if (!(loaded && form.address == loaded->address) && !IsMonitorableAddress(form.address))
         return "地址格式不正确";
-    for (int i = 0; i < kHostClasses; ++i)
-        if (!(loaded && form.time[i] == loaded->time[i]) && !IsValidThreshold(form.time[i]))
-            return "阈值应在 0 到 60000 之间";
+    for (int i = 0; i < kHostClasses; ++i) {
+        const bool kept = loaded && form.time[i] == loaded->time[i];
+        if (!form.timeIsNumber[i] || !(kept || IsValidThreshold(form.time[i]))) return "阈值应在 0 到 60000 之间";
+    }
     return nullptr;
 }
 
@@ -141,18 +146,21 @@ void saveHost(SqliteDB& db) {
 
 void deleteHosts(SqliteDB& db) {
     ::Unit list = hostList();
-    std::vector<int> rows = selectedItems(list);
-    for (int row : rows) {
+    std::vector<int> removed;  // ascending, as selected
+    for (int row : selectedItems(list)) {
         int id = itemData(list, row);
         // Under the log lock, as every write of this connection is: the log
         // writer's transaction never holds the file while the host row goes.
         const LockGuard logLock(monitorLogLock());
         TaskControl(id, taskStop);
+        // A task that went on would probe and log a host no row shows.
+        if (runningTasks().isRunning(id)) continue;
         db.execute(HostDeleteSql(id));
         if (uiActions().hostDeleted) uiActions().hostDeleted(id);
+        removed.push_back(row);
     }
     // Each deletion moves the later rows up by one.
-    for (size_t j = 0; j < rows.size(); ++j) deleteItem(list, rows[j] - static_cast<int>(j));
+    for (size_t j = 0; j < removed.size(); ++j) deleteItem(list, removed[j] - static_cast<int>(j));
 }
 
 void startAllTasks() { controlEveryTask(taskStart); }

@@ -8,7 +8,6 @@
 #include "store/sqlite_table.h"
 #include "store/statements.h"
 #include "ui/host_dialog.h"
-#include "ui/host_text.h"
 #include "ui/integer_edit.h"
 
 namespace {
@@ -38,9 +37,9 @@ bool checked(int unit) {
 }
 
 // The box's text read as the box itself reads it when it loses the focus,
-// so a value typed without leaving the box ("99999999999", "1-2") is
-// stored as the box would have shown it.
-int thresholdOf(int unit) { return toInt(normaliseIntegerText(textOf(unit))); }
+// so a value typed without leaving the box ("99999999999") is checked as
+// the box would have shown it; false for a text that is no number ("--5").
+bool thresholdOf(int unit, std::int32_t& ms) { return ReadWholeNumber(textOf(unit), ms); }
 
 // The fields the dialog and the record hold alike, copied either way.
 template <typename From, typename To> void copySharedFields(const From& from, To& to) {
@@ -72,13 +71,12 @@ HostRecord recordOf(const HostForm& form) {
 
 HostForm readHostForm() {
     HostForm form;
-    form.name = capHostText(textOf(编辑框_备注名称));
+    form.name = TrimBlanks(textOf(编辑框_备注名称));
     // " 127.0.0.1 " would go to the name lookup, blanks and all.
-    form.address = capHostText(TrimBlanks(textOf(编辑框_通讯地址)));
+    form.address = TrimBlanks(textOf(编辑框_通讯地址));
     if (form.name.empty()) form.name = "[未命名]";
-    if (form.address.empty()) form.address = "127.0.0.1";
     for (int i = 0; i < kHostClasses; ++i) {
-        form.time[i] = thresholdOf(kTimeBoxes[i]);
+        form.timeIsNumber[i] = thresholdOf(kTimeBoxes[i], form.time[i]);
         form.color[i] = intOf(getProperty(field(kColourPickers[i]), Property::Colour));
     }
     form.record = checked(选择框1);

@@ -16,6 +16,9 @@ struct HostForm {
     Text name;
     Text address;
     std::array<std::int32_t, kHostClasses> time = kNewHostTimes;
+    // False where the box held no whole number ("--5"): its time is then 0
+    // and must not be stored.
+    std::array<bool, kHostClasses> timeIsNumber = {true, true, true, true};
     std::array<std::int32_t, kHostClasses> color = kNewHostColours;
     bool record = false;
     bool autoStart = true;
@@ -38,9 +41,11 @@ struct KeptTexts {
 enum class LostText { none, name, address };
 LostText lostHostText();
 
-// The loaded host dialog's fields as they are stored: the address without
-// blanks at its ends, name and address cut to kHostTextBytes and defaulted ("[未命名]", "127.0.0.1"), each threshold
-// parsed as the integer edit box does ("" and unparsable: 0).
+// The loaded host dialog's fields as they would be stored: name and address
+// without the blanks at their ends, an empty name as "[未命名]" (an empty
+// address stays empty, for the check to refuse), each threshold read as the
+// integer edit box reads it ("" is 0; a text that is no whole number is 0
+// with timeIsNumber false). Nothing is cut: a name too long is refused.
 HostForm readHostForm();
 void writeHostForm(const HostForm& form);
 

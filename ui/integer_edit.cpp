@@ -2,9 +2,7 @@
 
 #include <windows.h>
 
-#include <climits>
-#include <cstdlib>
-
+#include "monitor/host_address.h"
 #include "runtime/codepage.h"
 #include "runtime/convert.h"
 #include "runtime/win32/subclass.h"
@@ -32,10 +30,8 @@ LRESULT integerEditProc(const SubclassCall& call, void*) {
 bool integerEditAccepts(unsigned ch) { return ch < 0x20 || ch == '-' || (ch >= '0' && ch <= '9'); }
 
 Text normaliseIntegerText(const Text& typed) {
-    // strtoll saturates at the 64-bit range; the clamp then gives 32 bits.
-    long long value = std::strtoll(typed.c_str(), nullptr, 10);
-    if (value > INT_MAX) value = INT_MAX;
-    if (value < INT_MIN) value = INT_MIN;
+    std::int32_t value = 0;
+    if (!ReadWholeNumber(typed, value)) return typed;
     return value == 0 ? Text() : toText(static_cast<int>(value));
 }
 

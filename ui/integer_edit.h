@@ -1,7 +1,9 @@
 // The integer edit box: an edit box that takes only "-" and the digits from
 // the keyboard (control keys pass) and, when it loses the focus, rewrites
-// its text as the decimal of its value: parsed as a 64-bit integer, clamped
-// to the signed 32-bit range, and shown empty when that is 0.
+// a whole number as the decimal of its value: clamped to the signed 32-bit
+// range, and shown empty when that is 0. A text that is no whole number
+// ("--5", "1-2") stays as typed: rewritten, it would be a number the user
+// never typed, saved without a word.
 // The user-interface thread only.
 #pragma once
 

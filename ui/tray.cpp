@@ -222,11 +222,7 @@ const std::vector<std::uint8_t>& trayIconFile(TrayTone tone) {
     return files[static_cast<std::size_t>(tone)];
 }
 
-void showMainWindowCentred() {
-    const Unit main = unitOf(mainWindow());
-    setProperty(main, Property::Visible, true);
-    setProperty(main, Property::WindowPosition, WindowPosition::RestoreAndCentre);
-}
+void showMainWindowCentred() { showRestoredAndCentred(mainWindow().handle()); }
 
 // Recorded in the call stack so that a crash report names it; keep the
 // standard frame (noinline).

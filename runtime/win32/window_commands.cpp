@@ -65,17 +65,19 @@ void centreOnScreen(HWND hwnd) {
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void restoreAndCentre(HWND hwnd) {
+    // A window minimised from maximised restores to maximised; the second
+    // restore brings it to its normal size, which is what gets centred.
+    if (IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
+    if (IsZoomed(hwnd)) ShowWindow(hwnd, SW_RESTORE);
+    centreOnScreen(hwnd);
+}
+
 void setWindowPosition(HWND hwnd, int position) {
     if (!IsWindowVisible(hwnd)) return;
     switch (position) {
     case WindowPosition::Normal: ShowWindow(hwnd, SW_SHOWNORMAL); break;
-    case WindowPosition::RestoreAndCentre:
-        // A window minimised from maximised restores to maximised; the second
-        // restore brings it to its normal size, which is what gets centred.
-        if (IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
-        if (IsZoomed(hwnd)) ShowWindow(hwnd, SW_RESTORE);
-        centreOnScreen(hwnd);
-        break;
+    case WindowPosition::RestoreAndCentre: restoreAndCentre(hwnd); break;
     case WindowPosition::Minimised: ShowWindow(hwnd, SW_MINIMIZE); break;
     case WindowPosition::Maximised: ShowWindow(hwnd, SW_MAXIMIZE); break;
     default: break;
@@ -133,6 +135,11 @@ void destroyWindow(Window& window) {
 }
 
 HWND windowHandle(Unit unit) { return resolve(unit); }
+
+void showRestoredAndCentred(HWND hwnd) {
+    ShowWindow(hwnd, SW_SHOW);
+    restoreAndCentre(hwnd);
+}
 
 int clientWidth(Unit unit) {
     RECT r{};

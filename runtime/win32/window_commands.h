@@ -33,6 +33,11 @@ bool loadWindow(Window& window, Window* parent = nullptr, bool modal = false);
 void destroyWindow(Window& window);
 
 HWND windowHandle(Unit unit);
+// What "显示" does to a main window: shows it and brings it back from
+// minimised and from maximised alike, at its normal size, centred on the
+// screen. Any top-level window, another process's too (a second start
+// brings the first instance's window back the same way).
+void showRestoredAndCentred(HWND hwnd);
 int clientWidth(Unit unit);
 int clientHeight(Unit unit);
 int sendMessage(Unit unit, int message, int wParam, int lParam);

@@ -59,6 +59,29 @@ TEST(SingleInstance, ActivatesOnlyTheWindowWithTheMarker) {
     for (HWND w : {other, first, defaults}) DestroyWindow(w);
 }
 
+// A window maximised, then closed to the tray: a second start brings it
+// back as "显示" does, at its normal size and centred on the screen, not
+// maximised again.
+TEST(SingleInstance, AWindowInTheTrayComesBackAsShowBringsIt) {
+    const Text name = "{qerno-test-tray}";
+    HWND first = makeWindow(L"first");
+    MarkInstanceWindow(first, name, 83612405);
+    ShowWindow(first, SW_SHOWMAXIMIZED);
+    ShowWindow(first, SW_MINIMIZE);  // what the close box does
+    ShowWindow(first, SW_HIDE);
+
+    ActivateOtherInstance(name, 83612405);
+    EXPECT_TRUE(IsWindowVisible(first));
+    EXPECT_FALSE(IsIconic(first));
+    EXPECT_FALSE(IsZoomed(first));
+    RECT r{};
+    GetWindowRect(first, &r);
+    EXPECT_EQ(r.right - r.left, 300);  // the size it was made with
+    EXPECT_NEAR((r.left + r.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
+    EXPECT_NEAR((r.top + r.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
+    DestroyWindow(first);
+}
+
 // A second start while the first window is on the screen, not minimised:
 // it only comes to the front, where and as large as it was (a maximised one
 // stays maximised: a restore would shrink it).

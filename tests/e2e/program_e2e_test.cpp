@@ -172,6 +172,10 @@ TEST_F(ProgramRun, CloseHidesTheTasksGoOnAndASecondStartOrTheTrayBringsItBack) {
     HWND main = e2e::findWindow(kMainTitle, first.id());
     ASSERT_NE(main, nullptr);
 
+    // Maximised, then closed to the tray.
+    ShowWindow(main, SW_MAXIMIZE);
+    waitUntil([&] { return IsZoomed(main) != 0; }, 5000);
+    ASSERT_TRUE(IsZoomed(main));
     PostMessageW(main, WM_CLOSE, 0, 0);
     waitUntil([&] { return !IsWindowVisible(main); }, 5000);
     EXPECT_FALSE(IsWindowVisible(main));
@@ -181,7 +185,8 @@ TEST_F(ProgramRun, CloseHidesTheTasksGoOnAndASecondStartOrTheTrayBringsItBack) {
     waitUntil([&] { return db.number("SELECT COUNT(*) FROM record") >= before + 2; }, 8000);
     EXPECT_GE(db.number("SELECT COUNT(*) FROM record"), before + 2);  // the task logs on, hidden
 
-    // A second start, from the same folder, ends with 0 and shows the first.
+    // A second start, from the same folder, ends with 0 and shows the first
+    // as "显示" does: normal size, centred.
     {
         Process second(exe, L"", folder.path());
         ASSERT_TRUE(second.started());
@@ -190,6 +195,10 @@ TEST_F(ProgramRun, CloseHidesTheTasksGoOnAndASecondStartOrTheTrayBringsItBack) {
     waitUntil([&] { return IsWindowVisible(main) && !IsIconic(main); }, 5000);
     EXPECT_TRUE(IsWindowVisible(main));
     EXPECT_FALSE(IsIconic(main));
+    EXPECT_FALSE(IsZoomed(main));
+    const e2e::Box shown = e2e::outerBox(main);
+    EXPECT_NEAR(shown.left, (GetSystemMetrics(SM_CXSCREEN) - shown.width) / 2, 1);
+    EXPECT_NEAR(shown.top, (GetSystemMetrics(SM_CYSCREEN) - shown.height) / 2, 1);
     EXPECT_EQ(first.waitExit(0), STILL_ACTIVE);
 
     // Hidden again, then a single left click on the tray icon: shown,

@@ -3,12 +3,15 @@
 #include "hosts_fixture.h"
 
 #include <commctrl.h>
+#include "monitor/running_tasks.h"
 #include "runtime/convert.h"
 #include "ui/host_actions.h"
 
 namespace {
 
 using namespace HostDlg;
+
+const int kTimeBoxes[4] = {编辑框_网络良好, 编辑框_网络正常, 编辑框_网络异常, 编辑框_网络超时};
 
 struct Typed {
     std::string name, address;
@@ -23,10 +26,9 @@ protected:
     bool isChecked(int unit) { return std::get<bool>(getProperty(dialogUnit(unit), Property::Checked)); }
 
     void fill(const Typed& t) {
-        const int boxes[4] = {编辑框_网络良好, 编辑框_网络正常, 编辑框_网络异常, 编辑框_网络超时};
         type(编辑框_备注名称, t.name);
         type(编辑框_通讯地址, t.address);
-        for (int i = 0; i < 4; ++i) type(boxes[i], t.time[i]);
+        for (int i = 0; i < 4; ++i) type(kTimeBoxes[i], t.time[i]);
         setProperty(dialogUnit(选择框1), Property::Checked, static_cast<std::int32_t>(t.record));
     }
 
@@ -100,20 +102,19 @@ TEST_F(HostActionsTest, AddOpensTheTemplateAndSavesEveryFieldAtTheEndOfTheList) 
 }
 
 TEST_F(HostActionsTest, HostileInputEndsInAStoredHostThatLoadsAgain) {
-    std::string wide300;
-    for (int i = 0; i < 300; ++i) wide300 += "测";
+    std::string wide127;  // 254 bytes
+    for (int i = 0; i < 127; ++i) wide127 += "测";
     const struct {
         Typed typed;
         std::string name, address;
         int time[4];
     } cases[] = {
-        {{"", ""}, "[未命名]", "127.0.0.1", {30, 100, 200, 500}},
-        {{"it's \"x\"", " 127.0.0.1\t", {"60000", "--5", "", "1-2"}},
-         "it's \"x\"", "127.0.0.1", {60000, 0, 0, 1}},
+        {{" \t ", "127.0.0.1"}, "[未命名]", "127.0.0.1", {30, 100, 200, 500}},
+        {{" it's \"x\"\t", " 127.0.0.1\t", {"60000", "-0", "", "0"}},
+         "it's \"x\"", "127.0.0.1", {60000, 0, 0, 0}},
         {{"' or '1'='1", "a-b.qerno.test", {"0", "0", "0", "007"}}, "' or '1'='1", "a-b.qerno.test", {0, 0, 0, 7}},
-        // 255 bytes at most, a double-byte character never cut in half.
-        {{"a" + wide300, "127.0.0.1"}, "a" + wide300.substr(0, 254), "127.0.0.1", {30, 100, 200, 500}},
-        {{wide300, "127.0.0.1"}, wide300.substr(0, 254), "127.0.0.1", {30, 100, 200, 500}},
+        // The longest name the column holds: 255 bytes, kept whole.
+        {{"a" + wide127, "127.0.0.1"}, "a" + wide127, "127.0.0.1", {30, 100, 200, 500}},
     };
     for (const auto& c : cases) {
         int id = addThroughDialog(c.typed);
@@ -128,11 +129,10 @@ TEST_F(HostActionsTest, HostileInputEndsInAStoredHostThatLoadsAgain) {
         ASSERT_TRUE(hostDialog().loaded());
         EXPECT_EQ(shown(编辑框_备注名称), Text(c.name));
         EXPECT_EQ(shown(编辑框_通讯地址), Text(c.address));
-        const int boxes[4] = {编辑框_网络良好, 编辑框_网络正常, 编辑框_网络异常, 编辑框_网络超时};
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(scalar("select time" + std::to_string(i + 1) + " from serverlist where id = " + std::to_string(id)),
                       c.time[i]) << c.name << " time" << i + 1;
-            EXPECT_EQ(shown(boxes[i]), c.time[i] ? toText(c.time[i]) : Text()) << i;
+            EXPECT_EQ(shown(kTimeBoxes[i]), c.time[i] ? toText(c.time[i]) : Text()) << i;
         }
         hostDialog().destroyNow();
         pump();
@@ -149,6 +149,9 @@ TEST_F(HostActionsTest, AnAddressOrThresholdItCannotMonitorIsRefused) {
     const wchar_t* const badAddress = L"\u5730\u5740\u683c\u5f0f\u4e0d\u6b63\u786e";  // 地址格式不正确
     const wchar_t* const badThreshold =
         L"\u9608\u503c\u5e94\u5728 0 \u5230 60000 \u4e4b\u95f4";  // 阈值应在 0 到 60000 之间
+    const wchar_t* const tooLong = L"\u540d\u79f0\u8fc7\u957f";  // 名称过长
+    std::string wide128;  // 256 bytes
+    for (int i = 0; i < 128; ++i) wide128 += "测";
     const struct {
         Typed typed;
         const wchar_t* message;
@@ -161,6 +164,17 @@ TEST_F(HostActionsTest, AnAddressOrThresholdItCannotMonitorIsRefused) {
         {{"neg", "127.0.0.1", {"-5", "100", "200", "500"}}, badThreshold},
         {{"huge", "127.0.0.1", {"30", "100", "200", "99999999999"}}, badThreshold},
         {{"over", "127.0.0.1", {"30", "60001", "200", "500"}}, badThreshold},
+        {{"octal", "010.0.0.1"}, badAddress},      // the parser would probe 8.0.0.1
+        {{"eight", "08.1.1.1"}, badAddress},       // would be looked up as a name
+        {{"empty", ""}, badAddress},               // was stored as 127.0.0.1 without a word
+        {{"blank", " \t "}, badAddress},
+        {{"any", "0.0.0.0"}, badAddress},          // no echo can go to either
+        {{"bcast", "255.255.255.255"}, badAddress},
+        {{"dashes", "127.0.0.1", {"--5", "100", "200", "500"}}, badThreshold},  // was stored as 0
+        {{"inner", "127.0.0.1", {"30", "100", "1-2", "500"}}, badThreshold},
+        {{"minus", "127.0.0.1", {"30", "-", "200", "500"}}, badThreshold},
+        {{"a" + wide128, "127.0.0.1"}, tooLong},  // 257 bytes: was cut to 255
+        {{wide128, "0.0.0.0"}, tooLong},          // the name is said first
     };
     for (const auto& c : cases) {
         uiActions().addHost();
@@ -172,8 +186,9 @@ TEST_F(HostActionsTest, AnAddressOrThresholdItCannotMonitorIsRefused) {
         EXPECT_EQ(ok.texts[0], c.message) << c.typed.name;
         EXPECT_EQ(ok.owners[0], mainWindow().handle());
         ASSERT_TRUE(hostDialog().loaded()) << c.typed.name;
+        EXPECT_EQ(shown(编辑框_备注名称), Text(c.typed.name));
         EXPECT_EQ(shown(编辑框_通讯地址), Text(c.typed.address));
-        EXPECT_EQ(shown(编辑框_网络良好), Text(c.typed.time[0]));
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(shown(kTimeBoxes[i]), Text(c.typed.time[i])) << c.typed.name;
         hostDialog().destroyNow();
         pump();
     }
@@ -346,6 +361,32 @@ TEST_F(HostActionsTest, DeleteRemovesExactlyTheSelectedHostsAndEndsTheirTasks) {
         EXPECT_GT(reports(kept), 0) << kept;
         EXPECT_GT(logRows(kept), logged[kept]) << kept;
     }
+}
+
+// Rows another program removed while their tasks ran: "停止" and "删除"
+// still end those tasks, and "删除" drops the list rows with them. The
+// task goes on no longer, out of sight or in it.
+TEST_F(HostActionsTest, StopAndDeleteReachTasksWhoseRowsAreGone) {
+    std::vector<int> ids;
+    for (int i = 0; i < 3; ++i) ids.push_back(addThroughDialog({"h" + std::to_string(i), "127.0.0.1"}));
+    ASSERT_TRUE(pumpUntil([&] { for (int id : ids) if (reports(id) == 0) return false; return true; }, 3000));
+    ASSERT_TRUE(db().execute("DELETE FROM serverlist WHERE id <> " + std::to_string(ids[2])));
+    select({0});
+    uiActions().stopSelectedTask();
+    select({1});
+    uiActions().deleteHosts();
+    ::Unit list = hostList();
+    ASSERT_EQ(itemCount(list), 2);
+    EXPECT_EQ(itemData(list, 0), ids[0]);
+    EXPECT_EQ(itemData(list, 1), ids[2]);
+    EXPECT_FALSE(runningTasks().isRunning(ids[0]));
+    EXPECT_FALSE(runningTasks().isRunning(ids[1]));
+    pumpFor(1500);  // a stopped task may finish the cycle it was in
+    resetReports();
+    pumpFor(2500);
+    EXPECT_EQ(reports(ids[0]), 0);
+    EXPECT_EQ(reports(ids[1]), 0);
+    EXPECT_GT(reports(ids[2]), 0);
 }
 
 TEST_F(HostActionsTest, WithoutACurrentRowEditStartAndStopDoNothing) {

@@ -5,7 +5,9 @@
 // at here, only which tasks run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,7 +23,11 @@
 #include "store/sqlite_db.h"
 #include "store/statements.h"
 #include "tests/monitor/memory_host_list.h"
+#ifndef _WIN32
+#include "tests/monitor/slow_socket_close.h"
+#endif
 #include "tests/monitor/test_receiver.h"
+#include "tests/fixtures/file_connection.h"
 #include "tests/fixtures/temp_db.h"
 
 namespace {
@@ -33,6 +39,20 @@ using Change = RunningTasks::Change;
 const char* const kRefuseHandleWrites =
     "CREATE TRIGGER refuse_handle BEFORE UPDATE OF handle ON serverlist"
     " BEGIN SELECT RAISE(ABORT, 'read-only'); END";
+
+#ifndef _WIN32
+// The process's open sockets: here only the tasks' echo sockets (the POSIX
+// half of the ICMP handle, closed when the task's probe session goes).
+int openSockets() {
+    int sockets = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (target.rfind("socket:", 0) == 0) ++sockets;
+    }
+    return sockets;
+}
+#endif
 
 class TaskControlTest : public testing::Test {
 protected:
@@ -110,6 +130,73 @@ TEST_F(TaskControlTest, AColumnNamingAnotherHostsTaskStopsOnlyItsOwn) {
     EXPECT_TRUE(tasksEnd(2));
     EXPECT_NE(runningTasks().tokenOf(1), tokenOf2);
 }
+
+// The row of a running task that cannot be read: another program deleted
+// it, or holds the whole rollback-journal file locked. "停止" still ends the
+// task (the registry names it, not the row); "启动" cannot read what to
+// start, stops the old task and leaves the row showing "未启动".
+TEST_F(TaskControlTest, ATaskWhoseRowCannotBeReadIsStillReached) {
+    for (int id = 1; id <= 3; ++id) addHost(id);
+    MemoryHostList list({1, 2, 3});
+    NotStartedRows rows(runningTasks(), list);
+    for (int id = 1; id <= 3; ++id) ASSERT_EQ(TaskControl(id, taskStart), Text());
+    ASSERT_EQ(liveStopTokens(), 3);
+    {
+        FileConnection other(file_.path());
+        ASSERT_TRUE(other.exec("DELETE FROM serverlist WHERE id=1"));
+    }
+    EXPECT_EQ(TaskControl(1, taskStop), Text());
+    EXPECT_TRUE(tasksEnd(2));
+    EXPECT_FALSE(runningTasks().isRunning(1));
+
+    ASSERT_TRUE(db_.execute("PRAGMA journal_mode=DELETE"));
+    FileConnection other(file_.path());
+    ASSERT_TRUE(other.exec("BEGIN EXCLUSIVE"));
+    EXPECT_EQ(TaskControl(2, taskStop), Text());
+    EXPECT_TRUE(tasksEnd(1));
+    EXPECT_EQ(TaskControl(3, taskStart), Text("找不到任务编号"));
+    EXPECT_TRUE(tasksEnd(0));
+    EXPECT_FALSE(runningTasks().isRunning(3));
+    EXPECT_EQ(list.cell(2, 3).text, Text("未启动"));
+    EXPECT_TRUE(rows.shows(3));
+    ASSERT_TRUE(other.exec("COMMIT"));
+    // A host that never had a task and has no row is still told apart.
+    EXPECT_EQ(TaskControl(4242, taskStop), Text("找不到任务编号"));
+    EXPECT_EQ(TaskControl(3, taskStart), Text());  // the file free again
+    EXPECT_FALSE(rows.shows(3));
+}
+
+#ifndef _WIN32
+// A task counts as running until its last call into the platform's
+// network library (the close of its echo handle) has returned: the end of
+// the program frees that library once no token is live. So at no moment
+// may more echo handles be open than tokens live; each close is stretched
+// so that a task that released its token first is seen in the gap.
+TEST_F(TaskControlTest, ATaskEndsOnlyAfterItsEchoHandleIsClosed) {
+    constexpr int kHosts = 8;
+    for (int id = 1; id <= kHosts; ++id) {
+        addHost(id);
+        ASSERT_EQ(TaskControl(id, taskStart), Text());
+    }
+    for (int i = 0; i < 100 && openSockets() < kHosts; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(openSockets(), kHosts);  // every task has probed once
+    const SlowSocketCloses slow(std::chrono::milliseconds(50));
+    for (int id = 1; id <= kHosts; ++id) TaskControl(id, taskStop);
+    int beyond = 0;  // the most handles seen open past the live tokens
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        // Tokens first: a handle seen after that belongs to a live token.
+        const int live = liveStopTokens();
+        const int sockets = openSockets();
+        beyond = std::max(beyond, sockets - live);
+        if ((live == 0 && sockets == 0) || std::chrono::steady_clock::now() > giveUp) break;
+    }
+    EXPECT_EQ(beyond, 0);
+    EXPECT_EQ(liveStopTokens(), 0);
+    EXPECT_EQ(openSockets(), 0);
+}
+#endif
 
 // A name longer than a payload text can carry (written by another program):
 // no task, "未启动" on the row, `handle` stays 0; once the name fits, the

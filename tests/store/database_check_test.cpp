@@ -43,6 +43,7 @@ TEST(DatabaseCheck, AZeroByteFileIsUsableAndGainsTheSchema) {
     EXPECT_EQ(CheckDatabase(db, kWaitMs), DatabaseState::usable);
     EXPECT_TRUE(CreateMissingSchema(db));
     EXPECT_EQ(queryInt(db, "SELECT count(*) FROM sqlite_master WHERE name IN ('serverlist','record')"), 2);
+    EXPECT_EQ(queryText(db, "PRAGMA journal_mode"), "wal");  // as a file the program makes
 }
 
 TEST(DatabaseCheck, GarbageIsNotADatabaseAndStaysAsItWas) {
@@ -75,6 +76,45 @@ TEST(DatabaseCheck, ALockHeldPastTheTimeoutIsBusyAShortOneIsWaitedOut) {
     release.join();
 }
 
+// Another program holding an open write transaction (a database browser
+// with unsaved edits) keeps out only writes: the host list reads, so the
+// program starts. Only a lock that keeps the reads out is busy.
+TEST(DatabaseCheck, OnlyALockThatKeepsTheHostListFromBeingReadIsBusy) {
+    const struct {
+        const char* mode;
+        const char* held;
+        DatabaseState expected;
+        const char* why;
+    } cases[] = {
+        {"WAL", "BEGIN IMMEDIATE; INSERT INTO serverlist (id) VALUES (2)", DatabaseState::usable,
+         "WAL: readers never wait for the writer"},
+        {"DELETE", "BEGIN IMMEDIATE; INSERT INTO serverlist (id) VALUES (2)", DatabaseState::usable,
+         "rollback journal, a write still in the cache: reads pass"},
+        {"DELETE", "BEGIN EXCLUSIVE", DatabaseState::busy, "rollback journal, the file held whole"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        TempDbFile file;
+        SqliteDB db;
+        ASSERT_TRUE(openWithSchema(db, file));
+        ASSERT_TRUE(db.execute(Text("PRAGMA journal_mode=") + c.mode));
+        ASSERT_TRUE(db.execute("INSERT INTO serverlist (id, servername) VALUES (1, 'kept')"));
+        db.close();
+        SqliteDB other;
+        ASSERT_TRUE(other.open(file.path()));
+        ASSERT_TRUE(other.execute(c.held));
+        ASSERT_TRUE(db.open(file.path()));
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(CheckDatabase(db, 200), c.expected);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1000));
+        if (c.expected == DatabaseState::usable) {
+            EXPECT_EQ(queryText(db, "SELECT servername FROM serverlist"), "kept");
+        }
+        other.execute("ROLLBACK");
+        db.close();
+    }
+}
+
 // Writes refused (a read-only file or folder reports SQLITE_READONLY the same way).
 TEST(DatabaseCheck, RefusedWritesAreReadOnly) {
     TempDbFile file;
@@ -82,6 +122,29 @@ TEST(DatabaseCheck, RefusedWritesAreReadOnly) {
     ASSERT_TRUE(openWithSchema(db, file));
     ASSERT_TRUE(db.execute("PRAGMA query_only=1"));
     EXPECT_EQ(CheckDatabase(db, kWaitMs), DatabaseState::readOnly);
+}
+
+// Every state's start-up message, exactly as the user reads it; the file
+// kept from being read is the only reason to end. (read_only_folder_test
+// makes the read-only and the WAL-without-shm states on a real folder.)
+TEST(DatabaseCheck, EachStateHasItsStartUpMessage) {
+    const struct {
+        DatabaseState state;
+        const char* text;
+        bool ends;
+    } cases[] = {
+        {DatabaseState::usable, "", false},
+        {DatabaseState::readOnly, "数据库为只读，日志和主机的修改将无法保存", false},
+        {DatabaseState::busy, "数据库被其他程序占用，请关闭后重试", true},
+        {DatabaseState::notDatabase, "数据库文件已损坏：database.db", true},
+        {DatabaseState::cannotOpen, "无法打开数据库：database.db，请检查文件夹是否可写", true},
+        {DatabaseState::walWithoutShm, "数据库缺少 database.db-shm 文件且文件夹只读，无法打开", true},
+    };
+    for (const auto& c : cases) {
+        const DatabaseNotice notice = DatabaseStateNotice(c.state);
+        EXPECT_EQ(Text(notice.text ? notice.text : ""), Text(c.text)) << static_cast<int>(c.state);
+        EXPECT_EQ(notice.ends, c.ends) << static_cast<int>(c.state);
+    }
 }
 
 TEST(DatabaseCheck, NoConnectionCannotOpen) {

@@ -12,7 +12,9 @@ TEST(IntegerEdit, TextAfterFocusLoss) {
     const struct { const char* typed; const char* shown; } cases[] = {
         {"", ""}, {"0", ""}, {"-0", ""}, {"30", "30"}, {"007", "7"}, {"-15", "-15"},
         {"2147483647", "2147483647"}, {"2147483648", "2147483647"}, {"-2147483649", "-2147483648"},
-        {"99999999999999999999999", "2147483647"}, {"-", ""}, {"12-3", "12"}, {"--5", ""},
+        {"99999999999999999999999", "2147483647"},
+        // No whole number: kept as typed, for the save to refuse.
+        {"-", "-"}, {"12-3", "12-3"}, {"--5", "--5"},
     };
     for (auto c : cases) EXPECT_EQ(normaliseIntegerText(c.typed), Text(c.shown)) << c.typed;
 }
@@ -34,6 +36,9 @@ TEST_F(HostDialogTest, TypingIntoAndLeavingAnIntegerEditBox) {
     SetWindowTextW(edit, L"");
     for (wchar_t ch : std::wstring(L"1x2-a3")) SendMessageW(edit, WM_CHAR, ch, 0);
     EXPECT_EQ(textOf(edit), Text("12-3"));
+    SendMessageW(edit, WM_KILLFOCUS, 0, 0);
+    EXPECT_EQ(textOf(edit), Text("12-3"));
+    SetWindowTextW(edit, L"0012");
     SendMessageW(edit, WM_KILLFOCUS, 0, 0);
     EXPECT_EQ(textOf(edit), Text("12"));
     SetWindowTextW(edit, L"0");
