@@ -3,10 +3,14 @@
 
 #include "app/program.h"
 #include "runtime/win32/library_search.h"
+#include "runtime/win32/runtime_error_box.h"
 #include "ui/ui_state.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    bindSystemLibraries(delayLoadedLibraries());  // first: only Kernel32 and the C runtime are loaded yet
+    // First, while only Kernel32 and the C runtime are loaded; a system
+    // function that cannot be bound is reported in the runtime error box.
+    installRuntimeErrorBox();
+    bindSystemLibraries(delayLoadedLibraries());
     UiState ui;  // lives to the end: the process ends inside runProgram
     runProgram();
 }

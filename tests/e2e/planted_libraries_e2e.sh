@@ -6,7 +6,8 @@
 # and Windows' search order for them (WINEDLLOVERRIDES native-then-builtin:
 # Wine otherwise prefers its own copies wherever a file lies). The program
 # must start, probe, and leave no marker. Also checked: at load time the
-# program imports only Kernel32 and the C runtime.
+# program imports only Kernel32 and the C runtime, and a system library that
+# cannot be loaded at start is named in the runtime error box.
 #
 # Not planted: ntdll, kernel32 and kernelbase, which the system maps before
 # the program and Wine never takes from a file; msvcrt, the C runtime, which
@@ -116,5 +117,20 @@ markers=$(cd "$RUN" && ls -- *.loaded 2>/dev/null | tr '\n' ' ')
 [ -z "$markers" ] && pass "no planted library was loaded" || fail "planted libraries loaded: $markers"
 from_run=$(grep -c "Loaded L\"Z:.*planted-run[^\"]*\.dll\"" "$RUN/second.trace")
 [ "$from_run" = 0 ] || fail "$from_run libraries loaded from the run folder"
+
+# --- 3: a system library that cannot be loaded (Wine told to take only a
+# native winmm.dll, which the system folder lacks): the runtime error box
+# names it and a function bound from it, and the program ends with -1. ---
+rm -f "$RUN"/*.dll "$RUN"/*.loaded
+(cd "$RUN" && WINEDLLOVERRIDES="winmm=n;mscoree,mshtml=" exec "$ROOT/scripts/wine-run" qerno.exe >/dev/null 2>&1) &
+PROGRAM_PID=$!
+helper find "错误" >/dev/null  # waits for the box; answer-box does not
+box=$(helper answer-box "错误" 1 | grep "错误信息")
+[ "$box" = "错误信息：无法找到指定DLL库文件“winmm.dll”中的输出命令“PlaySoundW”" ] &&
+  pass "missing library reported: $box" || fail "missing library box: \"$box\""
+wait "$PROGRAM_PID"
+code=$?
+PROGRAM_PID=""
+[ "$code" = 255 ] && pass "ended with -1" || fail "exit code $code after the box (expected 255)"
 
 finish
