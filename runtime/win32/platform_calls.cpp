@@ -5,7 +5,7 @@
 #include <mutex>
 #include <vector>
 
-#include "runtime/runtime_error.h"
+#include "runtime/win32/system_library.h"
 
 namespace platform {
 
@@ -38,26 +38,10 @@ std::vector<HMODULE>& loadedLibraries() {
 
 bool hasColon(const char* name) { return std::strchr(name, ':') != nullptr; }
 
-// The system folder, with its trailing backslash; empty when unknown.
-Text systemFolder() {
-    char path[MAX_PATH];
-    const UINT n = GetSystemDirectoryA(path, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH) return Text();
-    return Text(path) + "\\";
-}
-
-// Every library of the table is a system library: it is loaded by its full
-// path in the system folder, never found by the search order, which looks
-// beside the executable first and would load a planted copy (a user's
-// download folder, a shared program folder) in its place.
+// Every library of the table is a system library: loaded from the system
+// folder by full path (system_library.h), never found by the search order.
 HMODULE loadLibrary(const char* name) {
-    HMODULE module = nullptr;
-    if (hasColon(name)) {
-        module = LoadLibraryA(name);
-    } else {
-        const Text folder = systemFolder();
-        if (!folder.empty()) module = LoadLibraryA((folder + name).c_str());
-    }
+    HMODULE module = hasColon(name) ? LoadLibraryA(name) : loadSystemLibrary(name);
     if (module) loadedLibraries().push_back(module);  // one reference per load, freed at the end
     return module;
 }
@@ -83,13 +67,6 @@ FARPROC resolve(const char* library, const char* function) {
     return nullptr;
 }
 
-[[noreturn]] void reportMissing(const char* library, const char* function) {
-    Text message = (library && library[0])
-                       ? Text("无法找到指定DLL库文件“") + library + "”中的输出命令“" + function + "”"
-                       : Text("无法找到指定DLL库文件中的输出命令“") + function + "”";
-    raiseRuntimeError(RuntimeError{0, message});
-}
-
 }  // namespace
 
 FARPROC PlatformCallEntry::address() {
@@ -103,7 +80,7 @@ FARPROC PlatformCallEntry::address() {
             cached_.store(address, std::memory_order_release);
         }
     }
-    if (!address) reportMissing(library_, function_);
+    if (!address) reportMissingExport(library_, function_);
     return address;
 }
 
