@@ -17,9 +17,17 @@ const char* const kSelectOfHost =
 
 void bindText(SqliteStatement& stmt, int index, const Text& gbk) { stmt.bindText(index, gbkToUtf8(gbk)); }
 
+// Runs the statement; false with the reason in `failure` (when given).
+bool runTold(SqliteStatement& stmt, WriteFailure* failure) {
+    const bool ran = stmt.run();
+    if (failure) *failure = ran ? WriteFailure::none : stmt.failure();
+    return ran;
+}
+
 }  // namespace
 
-std::int64_t OpenOutage(SqliteDB& db, const OutageStart& e) {
+std::int64_t OpenOutage(SqliteDB& db, const OutageStart& e, WriteFailure* failure) {
+    if (failure) *failure = WriteFailure::other;
     SqliteStatement stmt;
     if (!db.isOpen() || !stmt.prepare(db.connection(), kInsert)) return 0;
     stmt.bindInt(1, e.hostId);
@@ -27,17 +35,18 @@ std::int64_t OpenOutage(SqliteDB& db, const OutageStart& e) {
     bindText(stmt, 3, e.address);
     stmt.bindInt(4, static_cast<int>(e.kind));
     bindText(stmt, 5, e.start);
-    if (!stmt.run()) return 0;
+    if (!runTold(stmt, failure)) return 0;
     return db.lastInsertRowId();
 }
 
-bool CloseOutage(SqliteDB& db, std::int64_t rowId, const Text& end, int worst) {
+bool CloseOutage(SqliteDB& db, std::int64_t rowId, const Text& end, int worst, WriteFailure* failure) {
+    if (failure) *failure = WriteFailure::other;
     SqliteStatement stmt;
     if (rowId <= 0 || !db.isOpen() || !stmt.prepare(db.connection(), kClose)) return false;
     bindText(stmt, 1, end);
     stmt.bindInt(2, worst);
     stmt.bindInt64(3, rowId);
-    return stmt.run() && db.changes() == 1;
+    return runTold(stmt, failure) && db.changes() == 1;
 }
 
 int CloseOpenOutages(SqliteDB& db, const Text& end) {
