@@ -4,15 +4,17 @@
 // The file holds, for 50 hosts and each period kind, 600 rows past their
 // retention (more than one pass removes), as after a long break. The writer
 // is handed an empty batch, which runs one pruning pass; meanwhile a second
-// connection tries BEGIN IMMEDIATE without waiting, over and over, and
+// connection tries BEGIN IMMEDIATE without waiting, every millisecond, and
 // records the longest stretch in which every try found the file busy. That
 // stretch is what a log INSERT or an outage row would wait.
 // Usage: qerno-prune-lock-bench [DIR]   (the file is made in DIR and removed).
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "history/history_periods.h"
 #include "history/history_writer.h"
@@ -30,6 +32,7 @@ constexpr int kStaleRowsPerKind = 600;
 constexpr UtcSeconds kNow = 1765350000 / 3600 * 3600;
 constexpr double kTargetMs = 20;
 constexpr int kWaitMs = 120000;
+constexpr int kProbeGapMs = 1;
 
 double msBetween(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
@@ -61,12 +64,12 @@ bool fillStaleRows(const std::string& path) {
     return ok;
 }
 
-// Longest run of busy BEGIN IMMEDIATE tries on a connection of its own,
+// Every run of busy BEGIN IMMEDIATE tries on a connection of its own, in ms,
 // until `done`.
-double longestBusyStretch(const std::string& path, const std::atomic<bool>& done) {
+std::vector<double> busyStretches(const std::string& path, const std::atomic<bool>& done) {
     SqliteDB probe;
-    if (!probe.open(Text(path)) || !probe.setBusyTimeout(0)) return -1;
-    double longest = 0;
+    std::vector<double> stretches;
+    if (!probe.open(Text(path)) || !probe.setBusyTimeout(0)) return stretches;
     bool inBusy = false;
     Clock::time_point busySince;
     while (!done.load()) {
@@ -74,15 +77,23 @@ double longestBusyStretch(const std::string& path, const std::atomic<bool>& done
         const Clock::time_point tried = Clock::now();
         if (probe.execute("BEGIN IMMEDIATE", busy)) {
             probe.execute("ROLLBACK");
-            if (inBusy) longest = std::max(longest, msBetween(busySince, tried));
+            if (inBusy) stretches.push_back(msBetween(busySince, tried));
             inBusy = false;
         } else if (busy && !inBusy) {
             inBusy = true;
             busySince = tried;
         }
-        std::this_thread::yield();
+        // A try a millisecond: fine enough for the target, and it leaves
+        // the writer's own busy waits a chance at the lock.
+        std::this_thread::sleep_for(std::chrono::milliseconds(kProbeGapMs));
     }
-    return longest;
+    return stretches;
+}
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5)];
 }
 
 }  // namespace
@@ -96,8 +107,8 @@ int main(int argc, char** argv) {
     }
     const long long before = kHosts * static_cast<long long>(kPeriodKinds) * kStaleRowsPerKind;
     std::atomic<bool> done{false};
-    double longest = -1;
-    std::thread prober([&] { longest = longestBusyStretch(path, done); });
+    std::vector<double> stretches;
+    std::thread prober([&] { stretches = busyStretches(path, done); });
     HistoryWriter writer;
     const Clock::time_point start = Clock::now();
     bool written = false;
@@ -119,7 +130,11 @@ int main(int argc, char** argv) {
     removeFile(path);
     std::printf("prune pass: %lld stale rows, %lld removed, %.0f ms in all%s\n", before, before - left, passMs,
                 written ? "" : " (not finished)");
+    const double longest = percentile(stretches, 1.0);
+    const auto over = std::count_if(stretches.begin(), stretches.end(), [](double ms) { return ms > kTargetMs; });
+    std::printf("prune write-lock holds met: %zu, p50 %.1f ms, p99 %.1f ms, %ld over %.0f ms\n", stretches.size(),
+                percentile(stretches, 0.5), percentile(stretches, 0.99), static_cast<long>(over), kTargetMs);
     std::printf("prune longest write-lock hold: %.1f ms (target <= %.0f ms) %s\n", longest, kTargetMs,
-                longest >= 0 && longest <= kTargetMs ? "ok" : "short");
+                !stretches.empty() && longest <= kTargetMs ? "ok" : "short");
     return 0;
 }
