@@ -9,7 +9,18 @@ namespace {
 const char* const kInsert =
     "INSERT INTO outage (list_id, name, ip, kind, start, end, worst) VALUES (?, ?, ?, ?, ?, '', 0)";
 const char* const kClose = "UPDATE outage SET end = ?, worst = ? WHERE id = ?";
-const char* const kCloseOpen = "UPDATE outage SET end = ? WHERE end = '' OR end IS NULL";
+// An open row ends at the last time its host was known to be monitored:
+// its newest log row (found from the newest rows back; the log is in time
+// order) or the end of its newest history period of any kind (UTC, turned
+// into the local date text the table holds), never before its start.
+const char* const kRepairOpen =
+    "UPDATE outage SET end = max(start,"
+    " coalesce((SELECT date FROM record WHERE record.list_id = outage.list_id ORDER BY id DESC LIMIT 1), ''),"
+    " coalesce((SELECT max(datetime(newest, '+' || period || ' seconds', 'localtime')) FROM"
+    "  (SELECT period, (SELECT max(start) FROM history"
+    "   WHERE history.list_id = outage.list_id AND history.period = kinds.period) AS newest"
+    "   FROM (SELECT 60 AS period UNION ALL SELECT 600 UNION ALL SELECT 3600) AS kinds)), ''))"
+    " WHERE end = '' OR end IS NULL";
 // An open row's end is empty (or NULL in a file another tool touched).
 const char* const kSelectOfHost =
     "SELECT name, ip, kind, start, end, worst FROM outage"
@@ -49,11 +60,9 @@ bool CloseOutage(SqliteDB& db, std::int64_t rowId, const Text& end, int worst, W
     return runTold(stmt, failure) && db.changes() == 1;
 }
 
-int CloseOpenOutages(SqliteDB& db, const Text& end) {
+int RepairOpenOutages(SqliteDB& db) {
     SqliteStatement stmt;
-    if (!db.isOpen() || !stmt.prepare(db.connection(), kCloseOpen)) return 0;
-    bindText(stmt, 1, end);
-    if (!stmt.run()) return 0;
+    if (!db.isOpen() || !stmt.prepare(db.connection(), kRepairOpen) || !stmt.run()) return -1;
     return db.changes();
 }
 
