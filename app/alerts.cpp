@@ -2,6 +2,7 @@
 
 #include <mmsystem.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -15,7 +16,9 @@
 #include "app/main_actions.h"
 #include "runtime/datetime.h"
 #include "store/date_text.h"
+#include "health/disk_full_watch.h"
 #include "health/outage_writer.h"
+#include "monitor/log_writer.h"
 #include "store/settings_table.h"
 #include "runtime/win32/window.h"
 #include "ui/tray.h"
@@ -52,6 +55,7 @@ const char* const kCloseOutagesStep = "close outage episodes";
 // As the log writer's end: the last rows take milliseconds; a file another
 // program holds is waited for this long at most, and the end never hangs.
 constexpr int kOutageEndWaitMs = 3000;
+constexpr std::size_t kLogRowsPerHostInTenMinutes = 600 / 2;
 const char* const kTestHoldBackVariable = "QERNO_TEST_HOLDBACK_SECONDS";
 
 class TraySink : public HealthSink {
@@ -103,6 +107,7 @@ private:
 struct ProgramAlerts::Parts {
     TraySink sink;
     HealthMonitor monitor{sink};
+    DiskFullWatch diskFull;
     RunningTasks::ListenerId taskListener = 0;
 };
 
@@ -112,11 +117,30 @@ using Alerts = ProgramAlerts::Parts;
 
 Alerts& alerts() { return program().alerts.parts(); }
 
+// The writers' rows a full disk holds back, told as a notice of its own
+// (not grouped with the hosts').
+void watchDiskFull(Alerts& a) {
+    const LogWriter::Counts log = program().logWriter.counts();
+    const OutageWriter::Counts outages = a.sink.outages.counts();
+    const std::optional<Notice> notice = a.diskFull.update({log.diskFull, log.queued, log.dropped},
+                                                           {outages.diskFull, outages.waiting, outages.dropped});
+    if (notice) a.sink.notify(*notice);
+}
+
 std::optional<int> onHealthTimer(std::intptr_t, std::intptr_t) {
     Alerts& a = alerts();
     a.monitor.tick(healthNow());
     a.sink.showPending();
+    watchDiskFull(a);
     return std::nullopt;
+}
+
+// A full disk keeps about ten minutes of every running host's log rows
+// with no answer (one cycle every two seconds); never fewer than the
+// writer's own bound.
+void boundKeptLogRows() {
+    const std::size_t hosts = runningTasks().hosts().size();
+    program().logWriter.setMaxQueuedRows(std::max(kMaxQueuedLogRows, hosts * kLogRowsPerHostInTenMinutes));
 }
 
 // After a sleep every host looks down for a while: start afresh.
@@ -131,6 +155,7 @@ void onStatus(const TaskStatusMessage& m) {
 }
 
 void onTaskChange(std::int32_t hostId, RunningTasks::Change change) {
+    boundKeptLogRows();
     HealthMonitor& monitor = alerts().monitor;
     if (change == RunningTasks::Change::started)
         monitor.hostStarted(hostId, labelOf(hostId), healthNow());
@@ -185,6 +210,7 @@ void startAlerts(Window& main, const Text& databasePath) {
         ending.sink.outages.finish(kOutageEndWaitMs);
     });
     for (std::int32_t id : runningTasks().hosts()) a.monitor.hostStarted(id, labelOf(id), healthNow());
+    boundKeptLogRows();
     a.taskListener = runningTasks().addListener(onTaskChange);
     programStatusReceiver().addListener(onStatus);
     a.monitor.startHoldBack(healthNow());

@@ -26,6 +26,11 @@ const char* const kSelectOfHost =
     "SELECT name, ip, kind, start, end, worst FROM outage"
     " WHERE list_id = ?1 AND start < ?2 AND (end = '' OR end IS NULL OR end > ?3)";
 
+// The current interface: a failed step gives its own result code (a full
+// disk, a busy file) rather than a bare error, and another connection's
+// schema change (the log upkeep's statistics) is no failure.
+constexpr SqliteStatement::OnSchemaChange kCurrentInterface = SqliteStatement::OnSchemaChange::reprepare;
+
 void bindText(SqliteStatement& stmt, int index, const Text& gbk) { stmt.bindText(index, gbkToUtf8(gbk)); }
 
 // Runs the statement; false with the reason in `failure` (when given).
@@ -40,7 +45,7 @@ bool runTold(SqliteStatement& stmt, WriteFailure* failure) {
 std::int64_t OpenOutage(SqliteDB& db, const OutageStart& e, WriteFailure* failure) {
     if (failure) *failure = WriteFailure::other;
     SqliteStatement stmt;
-    if (!db.isOpen() || !stmt.prepare(db.connection(), kInsert)) return 0;
+    if (!db.isOpen() || !stmt.prepare(db.connection(), kInsert, kCurrentInterface)) return 0;
     stmt.bindInt(1, e.hostId);
     bindText(stmt, 2, e.name);
     bindText(stmt, 3, e.address);
@@ -53,7 +58,7 @@ std::int64_t OpenOutage(SqliteDB& db, const OutageStart& e, WriteFailure* failur
 bool CloseOutage(SqliteDB& db, std::int64_t rowId, const Text& end, int worst, WriteFailure* failure) {
     if (failure) *failure = WriteFailure::other;
     SqliteStatement stmt;
-    if (rowId <= 0 || !db.isOpen() || !stmt.prepare(db.connection(), kClose)) return false;
+    if (rowId <= 0 || !db.isOpen() || !stmt.prepare(db.connection(), kClose, kCurrentInterface)) return false;
     bindText(stmt, 1, end);
     stmt.bindInt(2, worst);
     stmt.bindInt64(3, rowId);
