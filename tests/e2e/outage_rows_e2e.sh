@@ -7,7 +7,7 @@
 #      row has the episode's real start and end, and no log row is missing;
 #   2. the lock taken after the host is already down: the row is closed;
 #   3. the program killed during an outage, on a file with 12,000 log rows
-#      and no statistics, then started: the row ends at the last time the
+#      more and no statistics, then started: the row ends at the last time the
 #      killed run monitored the host, not at the new start;
 #   4. "退出" while the host is down: no row is left open.
 #
@@ -95,15 +95,18 @@ start_program() {
   helper find "$TITLE" >/dev/null || { fail "the program did not start"; exit 1; }
 }
 
-# Host 1's log rows, in order: no two consecutive ones further apart than
-# a cycle with no answer (2 s) and some slack, between the two times.
+# Host 1's log rows (one per unanswered cycle) between the two times, in
+# order: at least `least` of them, no two consecutive ones further apart
+# than a cycle with no answer (2 s) and some slack.
 log_is_continuous() {
-  local from="$1" to="$2" what="$3" gap
+  local from="$1" to="$2" least="$3" what="$4" gap count
+  count=$(sql "SELECT count(*) FROM record WHERE list_id = 1 AND date >= '$from' AND date <= '$to'")
   gap=$(sql "SELECT max(strftime('%s', date) - strftime('%s', prev)) FROM
                (SELECT date, lag(date) OVER (ORDER BY id) AS prev FROM record
                 WHERE list_id = 1 AND date >= '$from' AND date <= '$to')")
-  if [ -n "$gap" ] && [ "$gap" -le 4 ]; then pass "$what: no log row missing (largest gap ${gap}s)"
-  else fail "$what: a gap of ${gap}s in host 1's log rows"; fi
+  if [ "$count" -ge "$least" ] && [ -n "$gap" ] && [ "$gap" -le 4 ]; then
+    pass "$what: $count log rows, none missing (largest gap ${gap}s)"
+  else fail "$what: $count log rows (at least $least), largest gap ${gap}s"; fi
 }
 now_text() { date '+%Y-%m-%d %H:%M:%S'; }
 
@@ -114,8 +117,7 @@ expect_between() {
   else fail "$what: $(date -d @"$value" '+%T'), not within $(date -d @"$low" '+%T')..$(date -d @"$high" '+%T')"; fi
 }
 
-# --- The program in a run folder of its own: two logging hosts, and a log
-# of OLD_LOG_ROWS rows of a week ago. ---
+# --- The program in a run folder of its own: two logging hosts. ---
 "$ROOT/scripts/wine-prefix" "$WINEPREFIX" >/dev/null 2>&1
 "$ROOT/scripts/wine-run" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
 "$ROOT/scripts/wine-run" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$DESK" /f >/dev/null 2>&1
@@ -129,13 +131,17 @@ sql "PRAGMA journal_mode = WAL;
        (1, '办公网关', '198.18.1.1', 0, 49152, 100, 49344, 200, 33023, 2000, 255, 0, 1, 0),
        (2, '远端服务器', '198.18.1.4', 0, 49152, 100, 49344, 200, 33023, 2000, 255, 0, 1, 0);
      CREATE TABLE record (id INTEGER PRIMARY KEY, name TEXT, ip TEXT, list_id INTEGER,
-       time INTEGER, color INTEGER, date TEXT, type INTEGER);
-     WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $OLD_LOG_ROWS)
-     INSERT INTO record (name, ip, list_id, time, color, date, type)
-       SELECT '远端服务器', '198.18.1.4', 2, 20, 49152,
-              datetime('now', 'localtime', '-7 days', '+' || i || ' seconds'), 1 FROM n;" >/dev/null
+       time INTEGER, color INTEGER, date TEXT, type INTEGER);" >/dev/null
 start_program
-wait_sql "SELECT count(*) FROM record WHERE list_id = 1" >/dev/null || fail "host 1 logs nothing"
+# Both hosts answering (answered cycles below the high levels are not logged).
+wait_running() {
+  for _ in $(seq 1 $((LIMIT * 2))); do
+    [ "$(helper cells "$TITLE" 2 | grep -c '网络可通')" = 2 ] && return 0
+    sleep 0.5
+  done
+  fail "the hosts do not answer: $(helper cells "$TITLE" 2 | tr '\n' '|')"
+}
+wait_running
 
 # --- 1. The write lock held while the host goes down and comes back. ---
 hold_write_lock
@@ -143,6 +149,10 @@ locked_at=$(date +%s); locked_text=$(now_text)
 drop_replies 198.18.1.1
 dropped_at=$(date +%s)
 sleep "$DOWN_SECONDS"
+# Nothing written while the file is held: the lock is the program's to meet.
+held_rows=$(sql "SELECT (SELECT count(*) FROM outage) + (SELECT count(*) FROM record WHERE date >= '$locked_text')")
+[ "$held_rows" = 0 ] && pass "nothing written while the file is held" ||
+  fail "$held_rows rows written while another program held the file"
 let_replies_through
 through_at=$(date +%s)
 lock_released
@@ -158,7 +168,7 @@ if [ -n "$row" ]; then
     "$(seconds_of "${row##*|}")" "$through_at" $((through_at + 4))
 fi
 sleep 3
-log_is_continuous "$locked_text" "$(now_text)" "under the lock"
+log_is_continuous "$locked_text" "$(now_text)" $((DOWN_SECONDS / 2 - 1)) "under the lock"
 
 # --- 2. The lock taken after the host is already down. ---
 drop_replies 198.18.1.1
@@ -178,12 +188,18 @@ end=$(wait_sql "SELECT end FROM outage WHERE list_id = 1 AND id = (SELECT max(id
 drop_replies 198.18.1.1
 wait_sql "SELECT count(*) FROM outage WHERE list_id = 1 AND end = ''" >/dev/null ||
   fail "no open row for the third outage"
+# A log of a week ago, as a long-used file has (written meanwhile by
+# another program: the program's writers wait for it).
+sql "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $OLD_LOG_ROWS)
+     INSERT INTO record (name, ip, list_id, time, color, date, type)
+       SELECT '远端服务器', '198.18.1.4', 2, 20, 49152,
+              datetime('now', 'localtime', '-7 days', '+' || i || ' seconds'), 1 FROM n;" >/dev/null
 sleep 5
 wineserver -k 2>/dev/null  # every process of the prefix ends at once, as kill -9
 wait "$PROGRAM_PID" 2>/dev/null
 last_log=$(sql "SELECT date FROM record WHERE list_id = 1 ORDER BY id DESC LIMIT 1")
 rows=$(sql "SELECT count(*) FROM record")
-[ "$rows" -ge 10000 ] && pass "the file holds $rows log rows" || fail "only $rows log rows"
+[ "$rows" -ge $OLD_LOG_ROWS ] && pass "the file holds $rows log rows" || fail "only $rows log rows"
 sql "DROP TABLE IF EXISTS sqlite_stat1; DROP TABLE IF EXISTS sqlite_stat4;" >/dev/null
 sleep 5  # the new start is well after the last monitored time
 started_at=$(date +%s)
