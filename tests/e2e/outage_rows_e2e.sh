@@ -48,15 +48,6 @@ wineserver -k 2>/dev/null
 unset DISPLAY
 start_xvfb || { echo "FAIL: no display of its own"; exit 1; }
 
-drop_replies() {
-  nft delete table $NFT_TABLE 2>/dev/null
-  { echo "table $NFT_TABLE {"
-    echo "  chain input { type filter hook input priority -10; policy accept;"
-    for ip in "$@"; do echo "    ip saddr $ip icmp type echo-reply drop"; done
-    echo "  }"
-    echo "}"; } | nft -f - || fail "nftables rules"
-}
-let_replies_through() { nft delete table $NFT_TABLE 2>/dev/null; }
 
 # Seconds since the epoch of a date text of the file (the program's local
 # time is this machine's).
@@ -118,10 +109,7 @@ expect_between() {
 }
 
 # --- The program in a run folder of its own: two logging hosts. ---
-"$ROOT/scripts/wine-prefix" "$WINEPREFIX" >/dev/null 2>&1
-"$ROOT/scripts/wine-run" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
-"$ROOT/scripts/wine-run" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$DESK" /f >/dev/null 2>&1
-wineserver -k 2>/dev/null
+prepare_desktop_prefix
 cp "$BUILD/app/qerno.exe" "$BUILD/tests/e2e/helper/qerno-e2e-helper.exe" "$RUN/"
 sql "PRAGMA journal_mode = WAL;
      CREATE TABLE serverlist (id INTEGER PRIMARY KEY, servername TEXT, serverip TEXT,
