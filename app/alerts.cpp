@@ -2,6 +2,7 @@
 
 #include <mmsystem.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -14,9 +15,10 @@
 #include "monitor/status_receiver.h"
 #include "app/main_actions.h"
 #include "runtime/datetime.h"
-#include "runtime/lock_guard.h"
 #include "store/date_text.h"
-#include "store/outage_table.h"
+#include "health/disk_full_watch.h"
+#include "health/outage_writer.h"
+#include "monitor/log_writer.h"
 #include "store/settings_table.h"
 #include "runtime/win32/window.h"
 #include "ui/tray.h"
@@ -50,43 +52,19 @@ HostLabel labelOf(std::int32_t hostId) {
 }
 
 const char* const kCloseOutagesStep = "close outage episodes";
+// As the log writer's end: the last rows take milliseconds; a file another
+// program holds is waited for this long at most, and the end never hangs.
+constexpr int kOutageEndWaitMs = 3000;
+constexpr std::size_t kLogRowsPerHostInTenMinutes = 600 / 2;
 const char* const kTestHoldBackVariable = "QERNO_TEST_HOLDBACK_SECONDS";
-
-// Outage rows are written under the log lock, as every write of this
-// connection is: the log writer's transaction (on its own connection) never
-// holds the file meanwhile, so the statement never waits inside SQLite.
-class OutageWriter {
-public:
-    void opened(std::int32_t hostId, const HostLabel& host, OutageKind kind, const Instant& start) {
-        SqliteDB* db = monitorDatabase();
-        if (!db) return;
-        const OutageStart row{hostId, host.name, host.address, kind, FormatDateTime(start.wall)};
-        LockGuard lock(monitorLogLock());
-        const std::int64_t id = OpenOutage(*db, row);
-        if (id > 0) rows_[{hostId, kind}] = id;
-    }
-    void closed(std::int32_t hostId, OutageKind kind, const Instant& end, int worst) {
-        auto it = rows_.find({hostId, kind});
-        if (it == rows_.end()) return;  // its INSERT failed: nothing to end
-        SqliteDB* db = monitorDatabase();
-        if (db) {
-            LockGuard lock(monitorLogLock());
-            CloseOutage(*db, it->second, FormatDateTime(end.wall), worst);
-        }
-        rows_.erase(it);
-    }
-
-private:
-    std::map<std::pair<std::int32_t, OutageKind>, std::int64_t> rows_;  // open rows
-};
 
 class TraySink : public HealthSink {
 public:
     void episodeOpened(std::int32_t hostId, const HostLabel& host, OutageKind kind, const Instant& start) override {
-        outages.opened(hostId, host, kind, start);
+        outages.opened({hostId, host.name, host.address, kind, FormatDateTime(start.wall)});
     }
     void episodeClosed(std::int32_t hostId, OutageKind kind, const Instant& end, int worst) override {
-        outages.closed(hostId, kind, end, worst);
+        outages.closed(hostId, kind, FormatDateTime(end.wall), worst);
     }
     void notify(const Notice& notice) override {
         if (!trayIconInstalled()) return;
@@ -114,6 +92,8 @@ public:
 
     Window* main = nullptr;  // the main window, once the alerts have started
     bool sound = false;
+    // Writes the episodes' rows on a connection and thread of its own,
+    // keeping them until written (health/outage_writer.h).
     OutageWriter outages;
 
 private:
@@ -127,6 +107,7 @@ private:
 struct ProgramAlerts::Parts {
     TraySink sink;
     HealthMonitor monitor{sink};
+    DiskFullWatch diskFull;
     RunningTasks::ListenerId taskListener = 0;
 };
 
@@ -136,11 +117,30 @@ using Alerts = ProgramAlerts::Parts;
 
 Alerts& alerts() { return program().alerts.parts(); }
 
+// The writers' rows a full disk holds back, told as a notice of its own
+// (not grouped with the hosts').
+void watchDiskFull(Alerts& a) {
+    const LogWriter::Counts log = program().logWriter.counts();
+    const OutageWriter::Counts outages = a.sink.outages.counts();
+    const std::optional<Notice> notice = a.diskFull.update({log.diskFull, log.queued, log.dropped},
+                                                           {outages.diskFull, outages.waiting, outages.dropped});
+    if (notice) a.sink.notify(*notice);
+}
+
 std::optional<int> onHealthTimer(std::intptr_t, std::intptr_t) {
     Alerts& a = alerts();
     a.monitor.tick(healthNow());
     a.sink.showPending();
+    watchDiskFull(a);
     return std::nullopt;
+}
+
+// A full disk keeps about ten minutes of every running host's log rows
+// with no answer (one cycle every two seconds); never fewer than the
+// writer's own bound.
+void boundKeptLogRows() {
+    const std::size_t hosts = runningTasks().hosts().size();
+    program().logWriter.setMaxQueuedRows(std::max(kMaxQueuedLogRows, hosts * kLogRowsPerHostInTenMinutes));
 }
 
 // After a sleep every host looks down for a while: start afresh.
@@ -155,6 +155,7 @@ void onStatus(const TaskStatusMessage& m) {
 }
 
 void onTaskChange(std::int32_t hostId, RunningTasks::Change change) {
+    boundKeptLogRows();
     HealthMonitor& monitor = alerts().monitor;
     if (change == RunningTasks::Change::started)
         monitor.hostStarted(hostId, labelOf(hostId), healthNow());
@@ -192,22 +193,24 @@ void applyHealthSettings(const HealthSettings& settings) {
     a.sink.sound = settings.sound;
 }
 
-void startAlerts(Window& main) {
+void startAlerts(Window& main, const Text& databasePath) {
     Alerts& a = alerts();
     a.sink.main = &main;
-    // Rows a killed program left open end at this start.
-    if (SqliteDB* db = monitorDatabase()) {
-        LockGuard lock(monitorLogLock());
-        CloseOpenOutages(*db, FormatDateTime(now()));
-    }
+    a.sink.outages.start(databasePath);
     loadSettings(a.monitor);
     if (const char* seconds = std::getenv(kTestHoldBackVariable)) a.monitor.setHoldBackSeconds(std::atof(seconds));
     a.sink.sound = a.monitor.settings().sound;
     // Normally the stopped tasks have closed every episode already; this
     // catches what a task that would not stop left open.
-    programExitSequence().addBefore(kCloseDatabaseStep, kCloseOutagesStep,
-                                    [] { alerts().monitor.closeAll(healthNow()); });
+    // The rows waiting are written before the database closes: a file
+    // another program holds is waited for (bounded), as the log's rows are.
+    programExitSequence().addBefore(kCloseDatabaseStep, kCloseOutagesStep, [] {
+        Alerts& ending = alerts();
+        ending.monitor.closeAll(healthNow());
+        ending.sink.outages.finish(kOutageEndWaitMs);
+    });
     for (std::int32_t id : runningTasks().hosts()) a.monitor.hostStarted(id, labelOf(id), healthNow());
+    boundKeptLogRows();
     a.taskListener = runningTasks().addListener(onTaskChange);
     programStatusReceiver().addListener(onStatus);
     a.monitor.startHoldBack(healthNow());

@@ -37,7 +37,9 @@ class Window;
 // The environment variable QERNO_TEST_HOLDBACK_SECONDS, read here once,
 // shortens the hold-back for the end-to-end tests, which would otherwise
 // wait 30 s at every start; it is for tests only and users never set it.
-void startAlerts(Window& main);
+// `databasePath`: the file the episodes' rows are written to, on a
+// connection of their own.
+void startAlerts(Window& main, const Text& databasePath);
 
 // The current Program's health monitor (settings, muting, pausing).
 HealthMonitor& programHealth();

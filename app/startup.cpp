@@ -29,6 +29,7 @@
 #include "store/host_record.h"
 #include "store/log_reads.h"
 #include "store/log_upkeep.h"
+#include "store/outage_table.h"
 #include "store/schema.h"
 #include "store/sqlite_db.h"
 #include "store/sqlite_table.h"
@@ -69,9 +70,14 @@ bool acceptDatabaseState(DatabaseState state) {
 void openDatabase(SqliteDB& db, const Text& path) {
     if (!db.open(path) && CreateDatabaseFile(path)) db.open(path);
     if (!acceptDatabaseState(CheckDatabase(db, kStartupBusyWaitMs))) endProgram(0);
-    db.setBusyTimeout(kSharedBusyWaitMs);
     MapLogReads(db);  // without a map the log page reads page by page
+    // Part of starting, as the first read: waits for the file as long.
+    db.setBusyTimeout(kStartupBusyWaitMs);
     CreateMissingSchema(db);
+    // Rows a killed run left open end where it last monitored their host,
+    // before this run opens any.
+    RepairOpenOutages(db);
+    db.setBusyTimeout(kSharedBusyWaitMs);
     setMonitorDatabase(&db);
 }
 
@@ -160,7 +166,7 @@ void OnMainWindowCreated() {
     prepareDateBoxes();
     addTrayIcon(mainWindow(), &programIconFile(), "Qerno网络检测", true, TrayEvent);
     showTrayBalloon("欢迎使用", "Qerno网络检测", NIIF_INFO);
-    startAlerts(mainWindow());
+    startAlerts(mainWindow(), dir + "database.db");
     // Last: a long host list starts while the window already answers, and
     // the first tasks find the log lock and every listener in place.
     startQueuedTasks(mainWindow());

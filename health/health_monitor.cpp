@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -62,7 +63,8 @@ void HealthMonitor::closeAll(Instant now) {
 }
 
 void HealthMonitor::closeEpisodes(std::int32_t hostId, Host& host, Instant now) {
-    if (host.health.reach() == Reach::down) sink_.episodeClosed(hostId, OutageKind::down, now, 0);
+    if (host.health.reach() == Reach::down || std::exchange(host.carriedDown, false))
+        sink_.episodeClosed(hostId, OutageKind::down, now, 0);
     if (host.health.high()) sink_.episodeClosed(hostId, OutageKind::highLatency, now, host.health.worst());
 }
 
@@ -78,9 +80,21 @@ void HealthMonitor::onCycle(std::int32_t hostId, bool answered, int level, int l
 }
 
 void HealthMonitor::apply(std::int32_t hostId, Host& host, const HealthChange& c, Instant now) {
-    if (c.wentDown) {
+    if (c.wentDown && c.wentNormal) {
+        // Its high latency ended as it went down: no "back to normal" to tell.
+        sink_.episodeClosed(hostId, OutageKind::highLatency, c.highEnded, c.worst);
+    }
+    if (c.wentDown && std::exchange(host.carriedDown, false)) {
+        // Still down after a sleep: the outage's row from before goes on.
+        host.health.continueDownFrom(host.carriedSince);
+        queueForHost(hostId, {NoticeKind::down, host.label}, now);
+    } else if (c.wentDown) {
         sink_.episodeOpened(hostId, host.label, OutageKind::down, c.downStarted);
         queueForHost(hostId, {NoticeKind::down, host.label}, now);
+    }
+    if (c.wentUp && std::exchange(host.carriedDown, false)) {
+        // Down before a sleep, answering after it: that outage ends here.
+        sink_.episodeClosed(hostId, OutageKind::down, now, 0);
     }
     if (c.recovered) {
         sink_.episodeClosed(hostId, OutageKind::down, c.downEnded, 0);
@@ -97,7 +111,7 @@ void HealthMonitor::apply(std::int32_t hostId, Host& host, const HealthChange& c
         item.latency = host.health.latest();
         queueForHost(hostId, item, now);
     }
-    if (c.wentNormal) {
+    if (c.wentNormal && !c.wentDown) {
         sink_.episodeClosed(hostId, OutageKind::highLatency, c.highEnded, c.worst);
         NoticeItem item{NoticeKind::normal, host.label};
         item.duration = c.highEnded.seconds - c.highStarted.seconds;
@@ -198,7 +212,13 @@ void HealthMonitor::tick(Instant now) {
 
 void HealthMonitor::startHoldBack(Instant now) {
     for (auto& [id, host] : hosts_) {
-        closeEpisodes(id, host, now);
+        // A host down before a sleep keeps its outage open: whether it ends
+        // is told by the first cycles after (apply()).
+        if (host.health.reach() == Reach::down && !host.carriedDown) {
+            host.carriedDown = true;
+            host.carriedSince = host.health.downSince();
+        }
+        if (host.health.high()) sink_.episodeClosed(id, OutageKind::highLatency, now, host.health.worst());
         host.health = HostHealth();
     }
     group_.clear();

@@ -68,8 +68,10 @@ public:
     // Shows a group that is due and ends a hold-back that is over.
     void tick(Instant now);
 
-    // Start-up and resume: open episodes close, states reset, no notice
-    // until kHoldBackSeconds have passed; hosts down then get one notice.
+    // Start-up and resume: states reset, no notice until kHoldBackSeconds
+    // have passed; hosts down then get one notice. High-latency episodes
+    // close now; an outage stays open and ends at the host's first answer,
+    // or goes on (one row) when the host is found down again.
     void startHoldBack(Instant now);
     bool holdingBack() const { return holding_; }
     // The hold-backs from now on last this long (tests of the whole program
@@ -95,6 +97,10 @@ private:
         HostLabel label;
         bool loopback = false;
         HostHealth health;
+        // Down when a hold-back began (a power resume): its outage row
+        // stays open until the host answers, and goes on if it is down.
+        bool carriedDown = false;
+        Instant carriedSince;
     };
     struct Queued {
         std::int32_t hostId;  // 0 for the local network's items

@@ -18,6 +18,9 @@ HealthChange HostHealth::onCycle(bool answered, int level, int latency, Instant 
         downSince_ = firstFailure_;
         c.wentDown = true;
         c.downStarted = downSince_;
+        // The two kinds never overlap: a host that stops answering ends its
+        // high-latency episode where its outage begins.
+        if (high_) endHighAt(downSince_, c);
     }
     return c;
 }
@@ -73,11 +76,18 @@ void HostHealth::onLatency(int level, int latency, Instant at, int needed, Healt
 HealthChange HostHealth::endHigh(Instant at) {
     HealthChange c;
     highRun_ = normalRun_ = 0;
-    if (!high_) return c;
+    if (high_) endHighAt(at, c);
+    return c;
+}
+
+void HostHealth::endHighAt(Instant at, HealthChange& c) {
     high_ = false;
     c.wentNormal = true;
     c.highStarted = highSince_;
     c.highEnded = at;
     c.worst = worst_;
-    return c;
+}
+
+void HostHealth::continueDownFrom(Instant since) {
+    if (reach_ == Reach::down) downSince_ = since;
 }

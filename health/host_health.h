@@ -31,6 +31,9 @@ public:
     HealthChange onCycle(bool answered, int level, int latency, Instant at, const HealthSettings& s);
     // High-latency tracking switched off (K = 0): a high episode ends here.
     HealthChange endHigh(Instant at);
+    // The outage under way is the one that began at `since` (before a sleep
+    // the states were reset over): its recovery reports that start.
+    void continueDownFrom(Instant since);
 
     Reach reach() const { return reach_; }
     bool high() const { return high_; }
@@ -42,6 +45,7 @@ public:
 private:
     void onAnswer(int level, int latency, Instant at, const HealthSettings& s, HealthChange& c);
     void onLatency(int level, int latency, Instant at, int needed, HealthChange& c);
+    void endHighAt(Instant at, HealthChange& c);
 
     Reach reach_ = Reach::unknown;
     bool high_ = false;

@@ -180,31 +180,30 @@ bool HistoryStore::saveOpenStates(const std::vector<OpenPeriodState>& states) {
     return true;
 }
 
-bool HistoryStore::pruneBatch(const std::vector<std::int32_t>& hosts, UtcSeconds now) {
+std::vector<std::int32_t> HistoryStore::nextPruneHosts(const std::vector<std::int32_t>& hosts) {
     if (pruneCursor_ >= pruneTurn_.size()) {
-        // A new turn: the running hosts and every host with rows in the file.
         pruneTurn_ = hosts;
         SqliteStatement stored;
-        if (!prepare(stored, db_, kStoredHosts)) return false;
+        if (!prepare(stored, db_, kStoredHosts)) return {};
         while (stored.next()) pruneTurn_.push_back(stored.columnInt(0));
         std::sort(pruneTurn_.begin(), pruneTurn_.end());
         pruneTurn_.erase(std::unique(pruneTurn_.begin(), pruneTurn_.end()), pruneTurn_.end());
         pruneCursor_ = 0;
     }
-    if (pruneTurn_.empty()) return true;
+    const std::size_t n = std::min(kPruneHostsPerBatch, pruneTurn_.size() - pruneCursor_);
+    const auto from = pruneTurn_.begin() + static_cast<std::ptrdiff_t>(pruneCursor_);
+    pruneCursor_ += n;
+    return {from, from + static_cast<std::ptrdiff_t>(n)};
+}
+
+int HistoryStore::pruneRows(std::int32_t hostId, std::size_t kind, UtcSeconds now, int limit) {
     SqliteStatement prune;
-    if (!prepare(prune, db_, kPruneRows)) return false;
-    for (std::size_t n = 0; n < kPruneHostsPerBatch && pruneCursor_ < pruneTurn_.size(); ++n) {
-        const std::int32_t id = pruneTurn_[pruneCursor_++];
-        for (std::size_t kind = 0; kind < kPeriodKinds; ++kind) {
-            prune.bindInt(1, id);
-            prune.bindInt(2, kPeriods[kind]);
-            prune.bindText(3, utcText(now - kRetentionSeconds[kind]));
-            prune.bindInt(4, kPruneRowsPerStatement);
-            if (!prune.run()) return false;
-        }
-    }
-    return true;
+    if (kind >= kPeriodKinds || !prepare(prune, db_, kPruneRows)) return -1;
+    prune.bindInt(1, hostId);
+    prune.bindInt(2, kPeriods[kind]);
+    prune.bindText(3, utcText(now - kRetentionSeconds[kind]));
+    prune.bindInt(4, limit);
+    return prune.run() ? db_.changes() : -1;
 }
 
 std::vector<OpenPeriodState> HistoryStore::loadOpen() {

@@ -34,9 +34,12 @@ inline constexpr int kHistoryBusyTimeoutMs = 2000;
 // touches for 2,000 hosts (one each, 4 KiB) and the inner pages above them.
 inline constexpr int kHistoryCacheKib = 16 * 1024;
 // Pruning stays in small batches so that no minute's write grows long after
-// a long break: this many hosts a batch, this many rows a host and period.
+// a long break: this many hosts a minute, this many rows a host and period.
 inline constexpr std::size_t kPruneHostsPerBatch = 50;
-inline constexpr int kPruneRowsPerStatement = 500;
+inline constexpr int kPruneRowsPerHostAndKind = 500;
+// Rows one DELETE takes at most: well under a millisecond's work, so that
+// the writer can end a transaction on time (history/history_writer.h).
+inline constexpr int kPruneRowsPerStep = 25;
 
 // One stored row, as the windows read it.
 struct StoredPeriod {
@@ -62,10 +65,16 @@ public:
     bool forgetHost(std::int32_t hostId);
     // The open periods' states replace every kept one.
     bool saveOpenStates(const std::vector<OpenPeriodState>& states);
-    // One small batch of rows past their retention goes: a few hosts a
-    // call, in turn. A turn takes `hosts` (the running ones) and every host
-    // with rows in the file, as they are when it begins.
-    bool pruneBatch(const std::vector<std::int32_t>& hosts, UtcSeconds now);
+    // The next few hosts (at most kPruneHostsPerBatch) whose rows past
+    // their retention are to go, in turn. A turn takes `hosts` (the running
+    // ones) and every host with rows in the file, as they are when it
+    // begins. Outside a transaction (it reads); empty when the file cannot
+    // be read or holds no rows.
+    std::vector<std::int32_t> nextPruneHosts(const std::vector<std::int32_t>& hosts);
+    // At most `limit` of the host's oldest rows of the period kind (index
+    // into kPeriods) that are past their retention at `now` go; how many
+    // went, -1 on failure.
+    int pruneRows(std::int32_t hostId, std::size_t kind, UtcSeconds now, int limit);
     // Copies the write-ahead log back into the file as far as no reader
     // needs it (the connection never does so by itself).
     bool checkpoint();

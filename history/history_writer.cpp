@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+#include "history/history_periods.h"
 #include "runtime/writer_thread.h"
 #include "store/sqlite_transaction.h"
 
@@ -117,17 +118,49 @@ bool saveOpenStates(Shared& s, bool& first) {
     return false;
 }
 
+// One host's rows of one period kind to prune, and how many more may go
+// this round.
+struct PruneItem {
+    std::int32_t hostId;
+    std::size_t kind;
+    int left;
+};
+
+// Runs prune steps inside the transaction until the items are done or its
+// time is up; false on a failure. Advances `next` past the items done.
+bool pruneFor(Shared& s, std::vector<PruneItem>& items, std::size_t& next, UtcSeconds now) {
+    const auto begun = std::chrono::steady_clock::now();
+    do {
+        PruneItem& item = items[next];
+        const int limit = std::min(kPruneRowsPerStep, item.left);
+        const int gone = s.store.pruneRows(item.hostId, item.kind, now, limit);
+        if (gone < 0) return false;
+        item.left -= gone;
+        if (gone < limit || item.left == 0) ++next;
+    } while (next < items.size() &&
+             std::chrono::steady_clock::now() - begun < std::chrono::milliseconds(kPruneTransactionBudgetMs));
+    return true;
+}
+
+// The next few hosts' old rows, in transactions that each hold the file at
+// most about kPruneTransactionBudgetMs, with the usual pause between them.
 bool prune(Shared& s, bool& first) {
-    std::vector<std::int32_t> hosts;
+    std::vector<std::int32_t> running;
     UtcSeconds now = 0;
     {
         const std::lock_guard<std::mutex> lock(s.mutex);
-        hosts = s.hostIds;
+        running = s.hostIds;
         now = s.now;
     }
-    pauseBetweenTransactions(s, first);
-    SqliteTransaction transaction(s.store.database(), kWriteLock);
-    return transaction.begun() && s.store.pruneBatch(hosts, now) && transaction.commit();
+    std::vector<PruneItem> items;
+    for (std::int32_t id : s.store.nextPruneHosts(running))
+        for (std::size_t kind = 0; kind < kPeriodKinds; ++kind) items.push_back({id, kind, kPruneRowsPerHostAndKind});
+    for (std::size_t next = 0; next < items.size();) {
+        pauseBetweenTransactions(s, first);
+        SqliteTransaction transaction(s.store.database(), kWriteLock);
+        if (!transaction.begun() || !pruneFor(s, items, next, now) || !transaction.commit()) return false;
+    }
+    return true;
 }
 
 // One round: everything handed over so far. The first failure ends it

@@ -36,6 +36,10 @@ inline constexpr std::size_t kHistoryRowsPerTransaction = 250;
 // connection's 100 ms (25 ms), so a statement waiting there always finds
 // the file free once in a while; skipped once the program ends.
 inline constexpr int kHistoryPauseBetweenTransactionsMs = 30;
+// A pruning transaction starts no further DELETE step after this long, so
+// that another connection (a log INSERT, an outage row, another program)
+// never waits for it much longer: a step and the commit add a few ms.
+inline constexpr int kPruneTransactionBudgetMs = 2;
 
 class HistoryWriter {
 public:

@@ -6,6 +6,7 @@
 #include <deque>
 #include <iterator>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -19,7 +20,7 @@
 struct LogWriter::Shared : WriterThread {
     explicit Shared(std::size_t maxRows) : maxQueuedRows(maxRows) {}
 
-    const std::size_t maxQueuedRows;
+    std::size_t maxQueuedRows;  // under `mutex`
     SqliteDB db;  // the writer thread's alone once it runs
 
     // `tried`: a transaction ended.
@@ -52,11 +53,44 @@ void trimQueue(Shared& s) {
     }
 }
 
-enum class Outcome { done, busy };
+enum class Outcome { done, busy, full };
+
+// What became of a transaction's rows: written, refused (each counted), or
+// kept for another try (busy file, full disk).
+struct TransactionResult {
+    std::uint64_t written = 0, failed = 0;
+    Outcome outcome = Outcome::done;
+};
+
+bool keeps(WriteFailure failure) { return failure == WriteFailure::busy || failure == WriteFailure::full; }
+
+TransactionResult writeRows(SqliteDB& db, const std::vector<Text>& rows) {
+    TransactionResult r;
+    // The file's write lock now, or busy now; a commit that fails is
+    // rolled back as the block ends.
+    SqliteTransaction transaction(db, SqliteTransaction::Lock::immediate);
+    WriteFailure failure = transaction.failure();
+    if (transaction.begun()) {
+        for (const Text& row : rows) {
+            if (db.execute(row, failure)) {
+                ++r.written;
+            } else if (keeps(failure)) {
+                break;  // the rest would fail alike: all are tried again
+            } else {
+                ++r.failed;
+            }
+        }
+        if (!keeps(failure)) failure = transaction.commit() ? WriteFailure::none : transaction.failure();
+    }
+    if (keeps(failure)) return {0, 0, failure == WriteFailure::busy ? Outcome::busy : Outcome::full};
+    if (failure != WriteFailure::none) return {0, rows.size(), Outcome::done};  // the begin or commit refused
+    return r;
+}
 
 // Writes the oldest queued rows in one transaction. The rows leave the
 // queue under the log lock: dropQueued() (under it too) never finds them
-// half written. A busy file puts them back in front, where they were.
+// half written. A busy file or a full disk puts them back in front, where
+// they were.
 Outcome writeTransaction(Shared& s) {
     const LockGuard logLock(monitorLogLock());  // not yet made (0) or already deleted: no lock
     std::vector<Text> rows;
@@ -68,32 +102,18 @@ Outcome writeTransaction(Shared& s) {
         s.inFlight = n;
     }
     if (rows.empty()) return Outcome::done;
-    std::uint64_t written = 0, failed = 0;
-    bool busy = false;
-    {
-        // The file's write lock now, or busy now; a commit that fails is
-        // rolled back as the block ends.
-        SqliteTransaction transaction(s.db, SqliteTransaction::Lock::immediate);
-        if (transaction.begun()) {
-            for (const Text& row : rows) ++(s.db.execute(row) ? written : failed);
-            if (!transaction.commit()) {
-                written = 0;
-                failed = transaction.busy() ? 0 : rows.size();
-            }
-        } else if (!transaction.busy()) {
-            failed = rows.size();
-        }
-        busy = transaction.busy();
-    }
+    const TransactionResult r = writeRows(s.db, rows);
     const std::lock_guard<std::mutex> lock(s.mutex);
     s.inFlight = 0;
-    if (busy) {
+    if (r.outcome == Outcome::full) s.counts.diskFull = true;
+    if (r.outcome == Outcome::done) s.counts.diskFull = false;
+    if (r.outcome != Outcome::done) {
         s.queue.insert(s.queue.begin(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
         trimQueue(s);  // rows added meanwhile were capped without these
-        return Outcome::busy;
+        return r.outcome;
     }
-    s.counts.written += written;
-    s.counts.failed += failed;
+    s.counts.written += r.written;
+    s.counts.failed += r.failed;
     return Outcome::done;
 }
 
@@ -106,7 +126,11 @@ void LogWriter::Shared::round() {
         db.execute("PRAGMA wal_checkpoint(PASSIVE)");  // copies what it can, waits for no one
         lastCheckpoint = Clock::now();
     }
-    if (outcome == Outcome::busy) pause(kLogBusyRetryMs);  // at the end, tried again at once
+    // At the end a busy file is tried again at once; a full disk is given
+    // the owner's wait in steps, not a spin.
+    if (outcome == Outcome::busy) pause(kLogBusyRetryMs);
+    if (outcome == Outcome::full && !pause(kLogFullRetryMs))
+        std::this_thread::sleep_for(std::chrono::milliseconds(kLogBusyRetryMs));
 }
 
 LogWriter::LogWriter(std::size_t maxQueuedRows) : shared_(std::make_shared<Shared>(maxQueuedRows)) {}
@@ -175,6 +199,12 @@ bool LogWriter::finish(int timeoutMs) {
     started_ = false;
     const std::lock_guard<std::mutex> lock(s.mutex);
     return ended && allTried(s);
+}
+
+void LogWriter::setMaxQueuedRows(std::size_t rows) {
+    const std::lock_guard<std::mutex> lock(shared_->mutex);
+    shared_->maxQueuedRows = rows;
+    trimQueue(*shared_);
 }
 
 bool LogWriter::waitWritten(int timeoutMs) {

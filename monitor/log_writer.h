@@ -13,9 +13,11 @@
 // connection holds longer (a history batch, the log's upkeep, another
 // program) is tried again kLogBusyRetryMs later, the rows kept, and in
 // between the log lock is free, so that the window's own writes under it
-// wait little even while the file stays held. Rows wait in memory at most kMaxQueuedLogRows (the oldest
-// go first past it); a row SQLite refuses for any other reason (a read-only
-// or full disk) is counted failed and not tried again, as the task's own
+// wait little even while the file stays held. A full disk keeps the rows
+// too, tried again kLogFullRetryMs later, until space comes back. Rows wait
+// in memory at most kMaxQueuedLogRows, or what the owner sets (the oldest go
+// first past it, counted); a row SQLite refuses for any other reason (a
+// read-only file) is counted failed and not tried again, as the task's own
 // write did.
 //
 // Durability: a row is in the file once its transaction has committed (WAL,
@@ -51,6 +53,8 @@ inline constexpr std::size_t kMaxQueuedLogRows = 32768;
 // that the log lock's other holders hardly notice it.
 inline constexpr int kLogWriterBusyWaitMs = 20;
 inline constexpr int kLogCheckpointIntervalMs = 1000;
+// A full disk frees up at a person's pace.
+inline constexpr int kLogFullRetryMs = 1000;
 
 class LogWriter {
 public:
@@ -68,6 +72,10 @@ public:
     // file. False when the writer does not take rows (not started, or
     // finishing): the caller then writes the row itself.
     bool add(Text insertSql);
+
+    // Rows kept waiting at most from now on (a full disk's ten minutes of
+    // every host failing); the oldest go past it. Any thread.
+    void setMaxQueuedRows(std::size_t rows);
 
     // Forgets every queued row; under the log lock, so no transaction is
     // under way. For the log clear: a row queued before it is of a cycle
@@ -88,6 +96,7 @@ public:
         std::uint64_t failed = 0;   // refused by SQLite other than busy
         std::uint64_t dropped = 0;  // past the queue's cap, or by dropQueued()
         std::size_t queued = 0;     // waiting, the transaction being written included
+        bool diskFull = false;      // the last transaction found the disk full
     };
     Counts counts() const;
 

@@ -16,8 +16,7 @@
 #include <vector>
 
 #include "runtime/text.h"
-
-class SqliteDB;
+#include "store/sqlite_db.h"
 
 // What an episode was, as stored in `outage.kind`. A file may hold a kind
 // this program does not know (written by a newer one): readers keep its
@@ -35,12 +34,18 @@ struct OutageStart {
     Text start;               // date text
 };
 
-// The new row's id, 0 when it could not be written.
-std::int64_t OpenOutage(SqliteDB& db, const OutageStart& episode);
+// The new row's id, 0 when it could not be written; `failure` (when given)
+// says why.
+std::int64_t OpenOutage(SqliteDB& db, const OutageStart& episode, WriteFailure* failure = nullptr);
 // Sets the row's end (and worst latency, 0 for a down episode).
-bool CloseOutage(SqliteDB& db, std::int64_t rowId, const Text& end, int worst);
-// Rows left open by a program that did not end in order get `end`; how many.
-int CloseOpenOutages(SqliteDB& db, const Text& end);
+bool CloseOutage(SqliteDB& db, std::int64_t rowId, const Text& end, int worst, WriteFailure* failure = nullptr);
+// Rows left open by a program that did not end in order (killed, or its
+// end could not write) end at the last time it was known to monitor their
+// host: the host's newest log row or history period, never before the
+// row's start. How many; -1 when the statement failed (a busy file waited
+// for as long as the connection's busy timeout). At start-up, before any
+// episode of this run opens.
+int RepairOpenOutages(SqliteDB& db);
 
 // One stored row as the file holds it: texts UTF-8, dates as date texts,
 // `end` empty while the episode lasts.

@@ -52,20 +52,38 @@ bool SqliteDB::close() {
     return true;
 }
 
+WriteFailure WriteFailureOf(int rc) {
+    switch (rc & 0xFF) {  // extended codes keep the primary one in the low byte
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE: return WriteFailure::none;
+    case SQLITE_BUSY: return WriteFailure::busy;
+    case SQLITE_FULL: return WriteFailure::full;
+    default: return WriteFailure::other;
+    }
+}
+
 bool SqliteDB::execute(const Text& sql) {
     bool busy = false;
     return execute(sql, busy);
 }
 
 bool SqliteDB::execute(const Text& sql, bool& busy) {
-    busy = false;
+    WriteFailure failure = WriteFailure::none;
+    const bool done = execute(sql, failure);
+    busy = failure == WriteFailure::busy;
+    return done;
+}
+
+bool SqliteDB::execute(const Text& sql, WriteFailure& failure) {
+    failure = WriteFailure::other;
     if (sql.empty()) return false;
     std::string utf8 = gbkToUtf8(sql);
     if (utf8.empty()) return false;
     std::lock_guard<std::mutex> lock(mutex_);
     if (!db_) return false;
     const int rc = sqlite3_exec(db_, utf8.c_str(), nullptr, nullptr, nullptr);
-    busy = (rc & 0xFF) == SQLITE_BUSY;  // extended codes keep the primary one in the low byte
+    failure = WriteFailureOf(rc);
     return rc == SQLITE_OK;
 }
 

@@ -21,6 +21,12 @@
 
 struct sqlite3;
 
+// Why a write failed, as far as a writer that keeps what it could not write
+// cares: a busy file and a full disk pass, anything else does not.
+enum class WriteFailure { none, busy, full, other };
+// What a SQLite result code (primary or extended) means for such a writer.
+WriteFailure WriteFailureOf(int resultCode);
+
 class SqliteDB {
 public:
     SqliteDB() = default;
@@ -40,6 +46,8 @@ public:
     // The same; `busy` tells whether it failed only because another
     // connection held the file's lock (worth another try).
     bool execute(const Text& sql, bool& busy);
+    // The same, telling a full disk (SQLITE_FULL) apart too.
+    bool execute(const Text& sql, WriteFailure& failure);
     bool beginTransaction(const Text& name = Text());   // "BEGIN TRANSACTION %s"
     bool commitTransaction(const Text& name = Text());  // "COMMIT TRANSACTION %s"
     std::int64_t lastInsertRowId();                      // 0 when not open

@@ -131,6 +131,8 @@ bool SqliteStatement::done() const { return rc_ == SQLITE_DONE; }
 
 bool SqliteStatement::busy() const { return (rc_ & kPrimaryCodeMask) == SQLITE_BUSY; }
 
+WriteFailure SqliteStatement::failure() const { return WriteFailureOf(rc_); }
+
 std::optional<std::int64_t> QueryNumber(sqlite3* db, const std::string& utf8) {
     SqliteStatement stmt;
     if (!stmt.prepare(db, utf8) || !stmt.next()) return std::nullopt;

@@ -15,9 +15,9 @@
 #include <string>
 #include <string_view>
 
-struct sqlite3;
+#include "store/sqlite_db.h"
+
 struct sqlite3_stmt;
-class SqliteDB;
 
 class SqliteStatement {
 public:
@@ -80,6 +80,8 @@ public:
     // The last call failed only because another connection held the file's
     // lock (worth another try).
     bool busy() const;
+    // The last call's failure, busy and full disk told apart.
+    WriteFailure failure() const;
 
     sqlite3_stmt* get() const { return stmt_; }
     bool valid() const { return stmt_ != nullptr; }

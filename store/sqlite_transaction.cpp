@@ -11,12 +11,12 @@ const char* const kRollback = "ROLLBACK";
 }  // namespace
 
 SqliteTransaction::SqliteTransaction(SqliteDB& db, Lock lock) : db_(db), lock_(lock) {
-    open_ = db_.execute(lock_ == Lock::immediate ? Text(kBeginImmediate) : BeginTransactionSql(), busy_);
+    open_ = db_.execute(lock_ == Lock::immediate ? Text(kBeginImmediate) : BeginTransactionSql(), failure_);
 }
 
 bool SqliteTransaction::commit() {
     if (!open_) return false;
-    const bool committed = db_.execute(lock_ == Lock::immediate ? Text(kCommit) : CommitTransactionSql(), busy_);
+    const bool committed = db_.execute(lock_ == Lock::immediate ? Text(kCommit) : CommitTransactionSql(), failure_);
     if (committed) open_ = false;
     return committed;
 }

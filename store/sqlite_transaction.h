@@ -30,7 +30,9 @@ public:
     bool begun() const { return open_; }
     // The begin or the commit failed only because another connection held
     // the file's lock (worth another try).
-    bool busy() const { return busy_; }
+    bool busy() const { return failure_ == WriteFailure::busy; }
+    // Why the begin or the commit failed (none: neither did).
+    WriteFailure failure() const { return failure_; }
     // True when committed. False: still open (a busy file), to be rolled
     // back by the destructor or by rollback(); false too when never begun.
     bool commit();
@@ -41,5 +43,5 @@ private:
     SqliteDB& db_;
     Lock lock_;
     bool open_ = false;
-    bool busy_ = false;
+    WriteFailure failure_ = WriteFailure::none;
 };

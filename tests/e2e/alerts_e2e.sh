@@ -101,24 +101,9 @@ expect_icon() {
 }
 shot() { [ -n "$SHOTS" ] && import -window root -crop "$DESK+0+0" "$SHOTS/$1" 2>/dev/null; return 0; }
 
-drop_replies() {
-  nft delete table $NFT_TABLE 2>/dev/null
-  { echo "table $NFT_TABLE {"
-    echo "  chain input { type filter hook input priority -10; policy accept;"
-    for ip in "$@"; do echo "    ip saddr $ip icmp type echo-reply drop"; done
-    echo "  }"
-    echo "}"; } | nft -f - || fail "nftables rules"
-}
-let_replies_through() { nft delete table $NFT_TABLE 2>/dev/null; }
 
 # --- The program in a run folder of its own, with three hosts. ---
-"$ROOT/scripts/wine-prefix" "$WINEPREFIX" >/dev/null 2>&1
-"$ROOT/scripts/wine-run" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
-"$ROOT/scripts/wine-run" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$DESK" /f >/dev/null 2>&1
-# A new prefix's first boot already started its desktop without these
-# settings (no task bar, the icon docked elsewhere): the server is ended so
-# that the program's start brings up the virtual desktop they describe.
-wineserver -k 2>/dev/null
+prepare_desktop_prefix
 cp "$BUILD/app/qerno.exe" "$BUILD/tests/e2e/helper/qerno-e2e-helper.exe" "$RUN/"
 sql "CREATE TABLE serverlist (id INTEGER PRIMARY KEY, servername TEXT, serverip TEXT,
        time1 INTEGER, color1 INTEGER, time2 INTEGER, color2 INTEGER, time3 INTEGER, color3 INTEGER,

@@ -8,6 +8,29 @@ pass() { echo "ok: $*"; }
 helper() { (cd "$RUN" && "$ROOT/scripts/wine-run" qerno-e2e-helper.exe "$@" 2>/dev/null) | tr -d '\r'; }
 sql() { sqlite3 -cmd ".timeout 3000" "$RUN/database.db" "$1"; }
 
+# Replies of the given test hosts dropped by nftables (table $NFT_TABLE of
+# the caller), and let through again.
+drop_replies() {
+  nft delete table $NFT_TABLE 2>/dev/null
+  { echo "table $NFT_TABLE {"
+    echo "  chain input { type filter hook input priority -10; policy accept;"
+    for ip in "$@"; do echo "    ip saddr $ip icmp type echo-reply drop"; done
+    echo "  }"
+    echo "}"; } | nft -f - || fail "nftables rules"
+}
+let_replies_through() { nft delete table $NFT_TABLE 2>/dev/null; }
+
+# The prefix made, with a virtual desktop of $DESK (whose task bar holds the
+# notification area). A new prefix's first boot already started its desktop
+# without these settings (no task bar, the icon docked elsewhere): the server
+# is ended so that the program's start brings up the desktop they describe.
+prepare_desktop_prefix() {
+  "$ROOT/scripts/wine-prefix" "$WINEPREFIX" >/dev/null 2>&1
+  "$ROOT/scripts/wine-run" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+  "$ROOT/scripts/wine-run" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$DESK" /f >/dev/null 2>&1
+  wineserver -k 2>/dev/null
+}
+
 # The verdict line and the exit code of the whole script.
 finish() {
   [ "$failures" = 0 ] && echo "PASSED" || echo "FAILED: $failures"

@@ -134,7 +134,6 @@ TEST_F(HealthMonitorTest, OneOtherHostAloneIsNoLocalNetwork) {
 TEST_F(HealthMonitorTest, HoldBackResetsStatesAndTellsTheHostsStillDownOnceAtItsEnd) {
     cycles(3, {1, 2, 3, 9}, {2, 3, 9});
     monitor.startHoldBack(clock.now());  // the system resumed before the group was shown
-    EXPECT_EQ(sink.episodes.back(), "close 1 down @1034");
     EXPECT_EQ(monitor.reachOf(1), Reach::unknown);
     cycles(20, {1, 2, 3, 9}, {3, 9});
     EXPECT_TRUE(sink.notices.empty());
@@ -142,6 +141,65 @@ TEST_F(HealthMonitorTest, HoldBackResetsStatesAndTellsTheHostsStillDownOnceAtIts
     cycles(10, {1, 2, 3, 9}, {3, 9});
     wait(kNoticeGroupSeconds);
     EXPECT_EQ(sink.texts(), (Texts{"2 台主机中断：办公网关、远端服务器"}));
+    EXPECT_EQ(sink.episodes, (Texts{"open 1 down @1032", "open 2 down @1035"}))
+        << "host 1, down before the sleep and after it, keeps its one row";
+}
+
+// A resume after a sleep: an outage under way before it is one row, ended
+// by the host's first answer after it or going on when it is down again.
+TEST_F(HealthMonitorTest, AnOutageOverASleepIsOneRow) {
+    struct Case {
+        const char* name;
+        std::vector<int> answeringAfter;  // of host 1, among {1, 2}
+        Texts episodes;
+    } cases[] = {
+        {"still down", {2}, {"open 1 down @1032"}},
+        {"answers at once", {1, 2}, {"open 1 down @1032", "close 1 down @1035"}},
+    };
+    for (const Case& c : cases) {
+        RecordingSink caseSink;
+        FakeClock caseClock;
+        HealthMonitor m(caseSink);
+        m.hostStarted(1, {"办公网关", "198.18.1.1"}, caseClock.now());
+        m.hostStarted(2, {"远端服务器", "198.18.1.2"}, caseClock.now());
+        for (int i = 0; i < 3; ++i) {
+            caseClock.advance(1);
+            m.onCycle(1, true, 1, 20, caseClock.now());
+            m.onCycle(2, true, 1, 20, caseClock.now());
+        }
+        caseSink.episodes.clear();
+        caseClock.seconds = 1032;
+        m.onCycle(1, false, 4, 1000, caseClock.now());
+        m.onCycle(1, false, 4, 1000, caseClock.now());
+        m.onCycle(1, false, 4, 1000, caseClock.now());
+        m.startHoldBack(caseClock.advance(2));  // the system resumed
+        for (int i = 0; i < 5; ++i) {
+            caseClock.advance(1);
+            for (int id : {1, 2}) {
+                const bool answered = std::find(c.answeringAfter.begin(), c.answeringAfter.end(), id) !=
+                                      c.answeringAfter.end();
+                m.onCycle(id, answered, 1, 20, caseClock.now());
+            }
+        }
+        EXPECT_EQ(caseSink.episodes, c.episodes) << c.name;
+        m.closeAll(caseClock.now());
+        EXPECT_EQ(caseSink.episodes.size() % 2, 0u) << c.name << ": every row opened is closed at the end";
+    }
+}
+
+TEST_F(HealthMonitorTest, HighLatencyEndsWhereTheOutageBeginsWithoutABackToNormalNotice) {
+    HealthSettings s;
+    s.highAfter = 2;
+    monitor.setSettings(s, clock.now());
+    cycle({2}, {2}, 3, 250);
+    cycle({2}, {2}, 3, 480);
+    wait(kNoticeGroupSeconds);
+    sink.notices.clear();
+    cycles(3, {2}, {});
+    wait(kNoticeGroupSeconds);
+    EXPECT_EQ(sink.episodes, (Texts{"open 2 high @1032", "close 2 high @1036 worst 480", "open 2 down @1036"}));
+    EXPECT_EQ(sink.texts(), (Texts{"主机中断：远端服务器（198.18.1.2）"}));
+    EXPECT_FALSE(monitor.isHigh(2));
 }
 
 TEST_F(HealthMonitorTest, AShortenedHoldBackEndsAfterItsOwnLength) {

@@ -20,6 +20,8 @@
 //   save-as TITLE PATH              types PATH into the save-file dialog TITLE and
 //                                   presses Save (an empty PATH: Cancel)
 //   show TITLE max|restore|min
+//   tray-menu TITLE                 opens the window's tray icon menu, as a right click
+//                                   on the icon does (then menu-choose picks an item)
 //   tooltips                        per tooltip window of other processes (the tray's
 //                                   tips and balloons): visible<TAB>title<TAB>tool texts,
 //                                   a tool's line breaks shown as "\n"
@@ -36,6 +38,9 @@
 namespace {
 
 constexpr int kGoneTimeoutMs = 5000, kPollMs = 50;
+// The program's tray callback message; its icon's id.
+constexpr UINT kTrayCallback = 123456;
+constexpr WPARAM kTrayIconId = 1;
 
 void print(const std::wstring& line) { std::printf("%s\n", e2e::utf8(line).c_str()); }
 
@@ -111,6 +116,10 @@ int run(int argc, wchar_t** argv) {
         t.wMinute = static_cast<WORD>(number(8));
         t.wSecond = static_cast<WORD>(number(9));
         return e2e::setDateTime(target, t) ? 0 : 1;
+    }
+    else if (verb == "tray-menu") {
+        PostMessageW(window, kTrayCallback, kTrayIconId, WM_RBUTTONDOWN);
+        return e2e::findPopupMenu() ? 0 : 1;
     }
     else if (verb == "show") {
         std::string how = arg(3);
