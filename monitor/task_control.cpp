@@ -63,11 +63,21 @@ std::int32_t startTask(SqliteTable& table, std::int32_t hostId, Text& reason, Ru
     return params.stopToken;
 }
 
+// A read that failed is tried this often in all. The table's statements
+// are not prepared again on a schema change: the first one after another
+// connection changed the schema (the log upkeep's index and statistics, at
+// start-up, while the first tasks start) fails, and in failing gives the
+// connection the new schema, so the next try reads the row.
+constexpr int kHostReadTries = 2;
+
 // The table at the host's row; false when the row cannot be read (gone,
 // or the file held by another program).
 bool findHostRow(SqliteTable& table, std::int32_t hostId) {
     SqliteDB* db = monitorDatabase();
-    return db && openHostTable(table, *db) && table.find(TaskHostCondition(hostId));
+    if (!db) return false;
+    for (int tries = 0; tries < kHostReadTries; ++tries)
+        if (openHostTable(table, *db) && table.find(TaskHostCondition(hostId))) return true;
+    return false;
 }
 
 // Starts the host's task from its row; its old task has been stopped.

@@ -21,6 +21,7 @@
 #include "monitor/task_messages.h"
 #include "runtime/convert.h"
 #include "store/sqlite_db.h"
+#include "store/sqlite_transaction.h"
 #include "store/statements.h"
 #include "tests/monitor/memory_host_list.h"
 #ifndef _WIN32
@@ -164,6 +165,46 @@ TEST_F(TaskControlTest, ATaskWhoseRowCannotBeReadIsStillReached) {
     EXPECT_EQ(TaskControl(4242, taskStop), Text("找不到任务编号"));
     EXPECT_EQ(TaskControl(3, taskStart), Text());  // the file free again
     EXPECT_FALSE(rows.shows(3));
+}
+
+// Another connection changes the schema while the program's connection
+// holds the old one: the log upkeep builds the log's index and stores its
+// statistics at start-up, exactly while the first tasks start (alone, or in
+// the staged start's batch transaction). The first statement after such a
+// change fails on this layer's statements; the start must not.
+TEST_F(TaskControlTest, AnotherConnectionsSchemaChangeFailsNoStart) {
+    const struct {
+        const char* name;
+        const char* change;
+        bool inBatch;
+    } cases[] = {
+        {"an index built", "CREATE INDEX other_date ON record (date)", false},
+        {"an index built, in a batch", "CREATE INDEX other_date ON record (date)", true},
+        // The upkeep moves the version on, so that the program takes up
+        // the statistics (store/log_upkeep.cpp).
+        {"statistics stored", "ANALYZE record; PRAGMA schema_version = 100", false},
+        {"statistics stored, in a batch", "ANALYZE record; PRAGMA schema_version = 200", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        addHost(1);
+        EXPECT_EQ(handleOf(1), 0);  // the program's connection holds the schema now
+        {
+            FileConnection other(file_.path());
+            ASSERT_TRUE(other.exec(c.change));
+        }
+        {
+            SqliteTransaction batch(db_);
+            if (!c.inBatch) batch.rollback();
+            EXPECT_EQ(TaskControl(1, taskStart), Text());
+            EXPECT_TRUE(!c.inBatch || batch.commit());
+        }
+        EXPECT_TRUE(runningTasks().isRunning(1));
+        EXPECT_GT(handleOf(1), 0);
+        EXPECT_EQ(TaskControl(1, taskStop), Text());
+        EXPECT_TRUE(tasksEnd(0));
+        ASSERT_TRUE(db_.execute("DELETE FROM serverlist; DROP INDEX IF EXISTS other_date;"));
+    }
 }
 
 #ifndef _WIN32
