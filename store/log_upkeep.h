@@ -7,6 +7,10 @@
 // date column), which go stale as the log grows or is cleared. Building an
 // index or the statistics on a million rows takes seconds, so it runs on a
 // connection and in a thread of its own, never on the user-interface thread.
+// The statistics are made on a copy outside the file's write lock, which
+// they then hold for a few milliseconds; the one-time build of an index
+// start-up deferred holds it as long as it takes (the program's writers
+// keep what they could not write meanwhile and write it after).
 #pragma once
 
 #include "runtime/text.h"

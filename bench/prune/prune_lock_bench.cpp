@@ -6,7 +6,8 @@
 // is handed an empty batch, which runs one pruning pass; meanwhile a second
 // connection tries BEGIN IMMEDIATE without waiting, every millisecond, and
 // records the longest stretch in which every try found the file busy. That
-// stretch is what a log INSERT or an outage row would wait.
+// stretch is what a log INSERT or an outage row would wait
+// (write_lock_probe.h).
 // Usage: qerno-prune-lock-bench [DIR]   (the file is made in DIR and removed).
 #include <algorithm>
 #include <atomic>
@@ -16,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/prune/write_lock_probe.h"
 #include "history/history_periods.h"
 #include "history/history_writer.h"
 #include "store/schema.h"
@@ -25,22 +27,16 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using lockbench::Clock;
+using lockbench::kTargetMs;
+using lockbench::msBetween;
+using lockbench::percentile;
+using lockbench::removeFile;
 
 constexpr int kHosts = 50;
 constexpr int kStaleRowsPerKind = 600;
 constexpr UtcSeconds kNow = 1765350000 / 3600 * 3600;
-constexpr double kTargetMs = 20;
 constexpr int kWaitMs = 120000;
-constexpr int kProbeGapMs = 1;
-
-double msBetween(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
-void removeFile(const std::string& path) {
-    for (const char* extra : {"", "-wal", "-shm", "-journal"}) std::remove((path + extra).c_str());
-}
 
 bool fillStaleRows(const std::string& path) {
     HistoryStore store;
@@ -64,38 +60,6 @@ bool fillStaleRows(const std::string& path) {
     return ok;
 }
 
-// Every run of busy BEGIN IMMEDIATE tries on a connection of its own, in ms,
-// until `done`.
-std::vector<double> busyStretches(const std::string& path, const std::atomic<bool>& done) {
-    SqliteDB probe;
-    std::vector<double> stretches;
-    if (!probe.open(Text(path)) || !probe.setBusyTimeout(0)) return stretches;
-    bool inBusy = false;
-    Clock::time_point busySince;
-    while (!done.load()) {
-        bool busy = false;
-        const Clock::time_point tried = Clock::now();
-        if (probe.execute("BEGIN IMMEDIATE", busy)) {
-            probe.execute("ROLLBACK");
-            if (inBusy) stretches.push_back(msBetween(busySince, tried));
-            inBusy = false;
-        } else if (busy && !inBusy) {
-            inBusy = true;
-            busySince = tried;
-        }
-        // A try a millisecond: fine enough for the target, and it leaves
-        // the writer's own busy waits a chance at the lock.
-        std::this_thread::sleep_for(std::chrono::milliseconds(kProbeGapMs));
-    }
-    return stretches;
-}
-
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5)];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -108,7 +72,7 @@ int main(int argc, char** argv) {
     const long long before = kHosts * static_cast<long long>(kPeriodKinds) * kStaleRowsPerKind;
     std::atomic<bool> done{false};
     std::vector<double> stretches;
-    std::thread prober([&] { stretches = busyStretches(path, done); });
+    std::thread prober([&] { stretches = lockbench::busyStretches(path, done); });
     HistoryWriter writer;
     const Clock::time_point start = Clock::now();
     bool written = false;

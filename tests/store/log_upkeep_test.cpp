@@ -1,7 +1,8 @@
 // The log query's plans on a large log: each condition form takes the plan
 // that answers it without reading the table, for dense and sparse matches,
 // once the upkeep (on a connection of its own) has built the date index and
-// the statistics; and when the upkeep finds the statistics stale.
+// the statistics; the statistics it stores; and when the upkeep finds them
+// stale.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -146,6 +147,22 @@ TEST_F(LogPlans, StatisticsGoStaleWhenTheLogGrowsOrIsCleared) {
     EXPECT_TRUE(LogStatisticsStale(db_));
     ASSERT_TRUE(KeepLogIndexesCurrent(file_.path()));
     EXPECT_FALSE(LogStatisticsStale(db_));  // too few rows to need any
+}
+
+// The upkeep makes the statistics on a copy of the log, outside the file's
+// write lock: what it stores must be what ANALYZE of the file's own table
+// gives, row for row, samples included.
+TEST_F(LogPlans, TheStoredStatisticsAreTheTablesOwn) {
+    const std::string stat1 = "SELECT group_concat(idx || ':' || stat, '|') FROM "
+                              "(SELECT * FROM sqlite_stat1 WHERE tbl = 'record' ORDER BY idx)";
+    const std::string stat4 = "SELECT count(*) || ':' || sum(length(sample)) || ':' || "
+                              "group_concat(idx || nEq || nLt || nDLt || hex(sample), '|') FROM "
+                              "(SELECT * FROM sqlite_stat4 WHERE tbl = 'record' ORDER BY idx, sample)";
+    const std::string upkept1 = queryText(db_, stat1), upkept4 = queryText(db_, stat4);
+    EXPECT_GT(queryInt(db_, "SELECT count(*) FROM sqlite_stat4 WHERE tbl = 'record'"), 0);
+    ASSERT_TRUE(db_.execute("ANALYZE record;"));
+    EXPECT_EQ(upkept1, queryText(db_, stat1));
+    EXPECT_EQ(upkept4, queryText(db_, stat4));
 }
 
 TEST(LogUpkeep, SmallLogsNeedNoStatisticsAndAMissingFileFails) {
