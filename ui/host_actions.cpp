@@ -3,6 +3,7 @@
 #include "monitor/host_address.h"
 #include "monitor/host_list.h"
 #include "monitor/monitor_context.h"
+#include "monitor/running_tasks.h"
 #include "monitor/task_control.h"
 #include "runtime/lock_guard.h"
 #include "runtime/win32/list_view_commands.h"
@@ -16,6 +17,8 @@
 #include "ui/ui_state.h"
 
 namespace {
+
+const char* const kDeleteFailed = "删除失败";
 
 HostEdit& edit() { return uiState().hostEdit; }
 
@@ -139,20 +142,36 @@ void saveHost(SqliteDB& db) {
     destroyWindow(hostDialog());
 }
 
+// Stops the host's task and deletes its row from the file; false when the
+// file refused (read-only, held by another program). The task looks the
+// host up in the file, so it stops first.
+bool deleteHost(SqliteDB& db, int id) {
+    // Under the log lock, as every write of this connection is: the log
+    // writer's transaction never holds the file while the host row goes.
+    const LockGuard logLock(monitorLogLock());
+    TaskControl(id, taskStop);
+    return db.execute(HostDeleteSql(id));
+}
+
 void deleteHosts(SqliteDB& db) {
     ::Unit list = hostList();
-    std::vector<int> rows = selectedItems(list);
-    for (int row : rows) {
-        int id = itemData(list, row);
-        // Under the log lock, as every write of this connection is: the log
-        // writer's transaction never holds the file while the host row goes.
-        const LockGuard logLock(monitorLogLock());
-        TaskControl(id, taskStop);
-        db.execute(HostDeleteSql(id));
+    std::vector<int> gone;
+    bool refused = false;
+    for (int row : selectedItems(list)) {
+        const int id = itemData(list, row);
+        const bool wasRunning = runningTasks().isRunning(id);
+        if (!deleteHost(db, id)) {
+            // Still in the file, so still listed, and running as it was.
+            if (wasRunning) TaskControl(id, taskStart);
+            refused = true;
+            continue;
+        }
         if (uiActions().hostDeleted) uiActions().hostDeleted(id);
+        gone.push_back(row);
     }
     // Each deletion moves the later rows up by one.
-    for (size_t j = 0; j < rows.size(); ++j) deleteItem(list, rows[j] - static_cast<int>(j));
+    for (size_t j = 0; j < gone.size(); ++j) deleteItem(list, gone[j] - static_cast<int>(j));
+    if (refused) messageBox(kDeleteFailed, BoxFlags::Error, "信息：", mainWindow().handle());
 }
 
 void startAllTasks() { controlEveryTask(taskStart); }
