@@ -30,6 +30,7 @@
 #include "tests/e2e/helper/driver.h"
 #include "tests/fixtures/file_connection.h"
 #include "tests/fixtures/temp_db.h"
+#include "tests/ui/screen_capture.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/actions.h"
 #include "ui/main_window.h"
@@ -170,11 +171,12 @@ protected:
         pump();
     }
     // Presses "确定" and answers the message box it brings; its text, empty
-    // when none came.
-    std::wstring pressOkAnsweringBox() {
+    // when none came. With QERNO_UI_SHOTS set the box is saved as `shot`.
+    std::wstring pressOkAnsweringBox(const char* shot = nullptr) {
         e2e::MessageBoxSeen seen;
         std::thread answer([&] {
             seen = e2e::findMessageBox(kCaption, GetCurrentProcessId(), 3000);
+            if (seen.box && shot) saveScreenAround({settingsWindow().handle(), seen.box}, shot);
             if (seen.box) e2e::answerMessageBox(seen.box, IDOK);
         });
         press(按钮_确定);
@@ -400,6 +402,7 @@ TEST_F(AlertActionsTest, ASaveTheFileOrTheRunKeyRefusesKeepsTheWindowAndAppliesN
     const struct {
         const char* what;
         Refusal refusal;
+        const char* shot = nullptr;
     } cases[] = {
         {"another program holds the file's write lock",
          {[&] {
@@ -409,7 +412,8 @@ TEST_F(AlertActionsTest, ASaveTheFileOrTheRunKeyRefusesKeepsTheWindowAndAppliesN
           [&] {
               other->exec("ROLLBACK");
               other.reset();
-          }}},
+          }},
+         "settings-save-failed"},
         // What SQLite answers for a file it could open only for reading
         // (under Wine the test's user may write any file, so the
         // connection is told instead).
@@ -430,7 +434,7 @@ TEST_F(AlertActionsTest, ASaveTheFileOrTheRunKeyRefusesKeepsTheWindowAndAppliesN
         type(编辑框_失败次数, "7");
         tick(选择框_开机运行, true);
         ASSERT_TRUE(c.refusal.begin());
-        EXPECT_EQ(pressOkAnsweringBox(), L"\u4fdd\u5b58\u5931\u8d25");  // 保存失败
+        EXPECT_EQ(pressOkAnsweringBox(c.shot), L"\u4fdd\u5b58\u5931\u8d25");  // 保存失败
         ASSERT_TRUE(settingsWindow().loaded());
         EXPECT_EQ(shown(编辑框_失败次数), Text("7"));
         EXPECT_EQ(programHealth().settings(), kDefaults);

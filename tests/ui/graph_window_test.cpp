@@ -232,6 +232,7 @@ TEST_F(GraphWindowTest, AnExportThatCannotBeWrittenIsToldAndChangesNothing) {
         if (HWND replace = boxOwnedBy(dialog)) e2e::answerMessageBox(replace, IDYES);
         const e2e::MessageBoxSeen seen = e2e::findMessageBox(L"\u4fe1\u606f\uff1a", pid);  // 信息：
         told = seen.text;
+        saveScreenAround({w, seen.box}, "graph-export-failed");
         if (seen.box) e2e::answerMessageBox(seen.box, IDOK);
     });
     HWND button = FindWindowExW(w, nullptr, L"Button", title.c_str());
