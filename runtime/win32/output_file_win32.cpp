@@ -9,12 +9,6 @@ namespace {
 // WriteFile takes a DWORD count; pieces stay well below it.
 constexpr std::size_t kLargestWrite = 1u << 30;
 
-}  // namespace
-
-bool OutputFile::isOpen() const { return handle_ != nullptr; }
-
-namespace {
-
 // Whether the system deletes the file when its last handle closes.
 bool setDeleteOnClose(HANDLE file, bool on) {
     FILE_DISPOSITION_INFO disposition{};
@@ -23,6 +17,8 @@ bool setDeleteOnClose(HANDLE file, bool on) {
 }
 
 }  // namespace
+
+bool OutputFile::isOpen() const { return handle_ != nullptr; }
 
 bool OutputFile::createTemporary() {
     // No sharing while it is written: a spreadsheet cannot open a half file.
