@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 #include "app/alerts.h"
@@ -13,6 +14,7 @@
 #include "runtime/win32/message_box.h"
 #include "runtime/win32/window_commands.h"
 #include "store/settings_table.h"
+#include "store/sqlite_transaction.h"
 #include "ui/actions.h"
 #include "ui/host_actions.h"
 #include "ui/main_window.h"
@@ -24,21 +26,23 @@ namespace {
 
 constexpr double kPauseSeconds = 60 * 60;  // "1 小时"
 const char* const kOn = "1";
+const char* const kSaveFailed = "保存失败";
+const char* const kCaption = "信息：";
 
 // Settings rows are single statements on the shared connection, under the
 // log lock: the log writer's transaction never holds the file meanwhile.
-void writeSetting(const std::string& key, const Text& value) {
+bool writeSetting(const std::string& key, const Text& value) {
     SqliteDB* db = monitorDatabase();
-    if (!db) return;
+    if (!db) return false;
     LockGuard lock(monitorLogLock());
-    WriteSetting(*db, key, value);
+    return WriteSetting(*db, key, value);
 }
 
-void deleteSetting(const std::string& key) {
+bool deleteSetting(const std::string& key) {
     SqliteDB* db = monitorDatabase();
-    if (!db) return;
+    if (!db) return false;
     LockGuard lock(monitorLogLock());
-    DeleteSetting(*db, key);
+    return DeleteSetting(*db, key);
 }
 
 void pauseAlerts() {
@@ -53,9 +57,13 @@ void muteSelectedHost() {
     if (host == 0) return;
     HealthMonitor& health = programHealth();
     const bool mute = !health.muted(host);
+    // A choice the file refuses would hold for this run only: it is told
+    // and not taken.
+    if (!(mute ? writeSetting(MuteKey(host), kOn) : deleteSetting(MuteKey(host)))) {
+        messageBox(kSaveFailed, BoxFlags::Error, kCaption, mainWindow().handle());
+        return;
+    }
     health.setMuted(host, mute);
-    if (mute) writeSetting(MuteKey(host), kOn);
-    else deleteSetting(MuteKey(host));
 }
 
 // SQLite gives a new host the highest id plus one, so a deleted last
@@ -116,6 +124,32 @@ void fillSettings() {
     setProperty(field(选择框_开机运行), Property::Checked, autostartRegistered(kAutostartValueName));
 }
 
+// Writes the Run value as asked, unless it says so already: ticked, it must
+// name this program (a copy moved elsewhere leaves the old path behind).
+bool setRunValue(bool autostart, const std::optional<Text>& before) {
+    const Text command = autostartCommand();
+    if (autostart ? before == command : !before) return true;
+    return setAutostart(kAutostartValueName, autostart, command);
+}
+
+// The settings rows and the Run value, all or nothing: the rows in one
+// transaction, committed once the Run value says what was asked; a commit
+// that fails puts the Run value back as it was.
+bool storeSettings(const HealthSettings& s, bool autostart) {
+    SqliteDB* db = monitorDatabase();
+    if (!db) return false;
+    LockGuard lock(monitorLogLock());
+    SqliteTransaction transaction(*db);
+    if (!transaction.begun()) return false;
+    for (const auto& [key, value] : ValuesFromSettings(s))
+        if (!WriteSetting(*db, key, value)) return false;
+    const std::optional<Text> before = autostartValue(kAutostartValueName);
+    if (!setRunValue(autostart, before)) return false;
+    if (transaction.commit()) return true;
+    setAutostart(kAutostartValueName, before.has_value(), before.value_or(Text()));
+    return false;
+}
+
 void saveSettings() {
     using namespace SettingsWin;
     HealthSettings s;
@@ -125,14 +159,16 @@ void saveSettings() {
     s.highAfter = countIn(编辑框_延迟次数);
     s.sound = checked(选择框_声音提醒);
     if (const std::optional<Text> wrong = CheckHealthSettings(s)) {
-        messageBox(*wrong, BoxFlags::Information, "信息：", settingsWindow().handle());
+        messageBox(*wrong, BoxFlags::Information, kCaption, settingsWindow().handle());
         return;  // the window stays open for the correction
     }
-    for (const auto& [key, value] : ValuesFromSettings(s)) writeSetting(key, value);
+    // A read-only or busy file, or a Run key that refuses the value: the
+    // window stays with what was chosen, and nothing holds for this run only.
+    if (!storeSettings(s, checked(选择框_开机运行))) {
+        messageBox(kSaveFailed, BoxFlags::Error, kCaption, settingsWindow().handle());
+        return;
+    }
     applyHealthSettings(s);
-    const bool autostart = checked(选择框_开机运行);
-    if (autostart != autostartRegistered(kAutostartValueName))
-        setAutostart(kAutostartValueName, autostart, autostartCommand());
     destroyWindow(settingsWindow());
 }
 

@@ -3,6 +3,7 @@
 #include <mmsystem.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -25,8 +26,9 @@
 
 namespace {
 
-// Often enough that a group is shown within its window's end plus half of
-// this, rarely enough to cost nothing.
+// Often enough that the hold-back ends on time and the tray catches up,
+// rarely enough to cost nothing. A group of notices has a timer of its own,
+// set for the moment it is due.
 constexpr UINT kHealthTimerMs = 500;
 // A tray change is a round trip to the shell, several milliseconds under
 // Wine, and a thousand tasks starting change the tip's count a thousand
@@ -109,6 +111,7 @@ struct ProgramAlerts::Parts {
     HealthMonitor monitor{sink};
     DiskFullWatch diskFull;
     RunningTasks::ListenerId taskListener = 0;
+    std::optional<double> dueTimerFor;  // the group moment the notice timer is set for
 };
 
 namespace {
@@ -127,11 +130,41 @@ void watchDiskFull(Alerts& a) {
     if (notice) a.sink.notify(*notice);
 }
 
+// Whole milliseconds from `now` to `due`, rounded up: a timer that came a
+// little early would tick before the group is due and show nothing.
+UINT msUntil(double due, double now) {
+    const double ms = std::ceil((due - now) * 1000);
+    return ms < USER_TIMER_MINIMUM ? USER_TIMER_MINIMUM : static_cast<UINT>(ms);
+}
+
+// Keeps the notice timer set for the waiting group's moment, or off when
+// none waits. Cheap when nothing changed: it runs after every report.
+void followNoticeDue(Alerts& a) {
+    const std::optional<double> due = a.monitor.noticeDue();
+    if (due == a.dueTimerFor || !a.sink.main) return;
+    a.dueTimerFor = due;
+    if (due) a.sink.main->startTimer(ProgramTimer::NoticeDue, msUntil(*due, healthNow().seconds));
+    else a.sink.main->stopTimer(ProgramTimer::NoticeDue);
+}
+
 std::optional<int> onHealthTimer(std::intptr_t, std::intptr_t) {
     Alerts& a = alerts();
     a.monitor.tick(healthNow());
     a.sink.showPending();
     watchDiskFull(a);
+    followNoticeDue(a);
+    return std::nullopt;
+}
+
+// A window timer repeats: it is stopped here and set again only while a
+// group still waits (one still due when the tick count has not yet moved
+// on, or the next group).
+std::optional<int> onNoticeDue(std::intptr_t, std::intptr_t) {
+    Alerts& a = alerts();
+    a.sink.main->stopTimer(ProgramTimer::NoticeDue);
+    a.dueTimerFor.reset();
+    a.monitor.tick(healthNow());
+    followNoticeDue(a);
     return std::nullopt;
 }
 
@@ -146,21 +179,25 @@ void boundKeptLogRows() {
 // After a sleep every host looks down for a while: start afresh.
 std::optional<int> onPowerResumed(std::intptr_t, std::intptr_t) {
     alerts().monitor.startHoldBack(healthNow());
+    followNoticeDue(alerts());
     return std::nullopt;
 }
 
 void onStatus(const TaskStatusMessage& m) {
     const bool answered = m.status == 0;
-    alerts().monitor.onCycle(m.hostId, answered, m.level, m.roundTripTime, healthNow());
+    Alerts& a = alerts();
+    a.monitor.onCycle(m.hostId, answered, m.level, m.roundTripTime, healthNow());
+    followNoticeDue(a);
 }
 
 void onTaskChange(std::int32_t hostId, RunningTasks::Change change) {
     boundKeptLogRows();
-    HealthMonitor& monitor = alerts().monitor;
+    Alerts& a = alerts();
     if (change == RunningTasks::Change::started)
-        monitor.hostStarted(hostId, labelOf(hostId), healthNow());
+        a.monitor.hostStarted(hostId, labelOf(hostId), healthNow());
     else if (change == RunningTasks::Change::stopped)
-        monitor.hostStopped(hostId, healthNow());
+        a.monitor.hostStopped(hostId, healthNow());
+    followNoticeDue(a);
 }
 
 // The stored settings and muted hosts; a file without them keeps the defaults.
@@ -216,6 +253,7 @@ void startAlerts(Window& main, const Text& databasePath) {
     a.monitor.startHoldBack(healthNow());
     a.sink.trayChanged(a.monitor.summary());  // the picture for the start, changed or not
     main.setHandler(ProgramTimer::Health, onHealthTimer);
+    main.setHandler(ProgramTimer::NoticeDue, onNoticeDue);
     main.setHandler(WindowEvent::PowerResumed, onPowerResumed);
     main.startTimer(ProgramTimer::Health, kHealthTimerMs);
 }

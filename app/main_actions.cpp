@@ -42,8 +42,8 @@ void onMainDestroying() {
 StatusReceiver& programStatusReceiver() { return program().statusReceiver; }
 
 int ApplyStatusReport(std::intptr_t wParam, std::intptr_t lParam) {
-    for (std::uintptr_t block : reportsOf(static_cast<std::uintptr_t>(wParam), lParam, monitorReports()))
-        programStatusReceiver().receive(block);
+    for (const MailboxReport& report : reportsOf(static_cast<std::uintptr_t>(wParam), lParam, monitorReports()))
+        programStatusReceiver().receive(report);
     flushHostListIfDue();
     return 0;
 }

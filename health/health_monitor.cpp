@@ -54,7 +54,9 @@ void HealthMonitor::hostStopped(std::int32_t hostId, Instant now) {
     hosts_.erase(it);
     dropQueued(hostId);
     folded_.erase(hostId);
-    updateLocal(now, nullptr);
+    // A host the user stopped says nothing about the network: the hosts left
+    // may end a local outage (too few of them), never begin one.
+    if (localDown_) endLocalIfOver(now, nullptr);
     updateTray();
 }
 
@@ -75,7 +77,10 @@ void HealthMonitor::onCycle(std::int32_t hostId, bool answered, int level, int l
     const HealthChange c = it->second.health.onCycle(answered, level, latency, now, settings_);
     if (!c.any()) return;
     apply(hostId, it->second, c, now);
-    updateLocal(now, &c);
+    // Only a host of the network going down can complete a local outage:
+    // the others were running, and as they are, before and after it.
+    if (localDown_) endLocalIfOver(now, &c);
+    else if (c.wentDown && !it->second.loopback) beginLocalIfAllDown(now);
     updateTray();
 }
 
@@ -126,28 +131,30 @@ std::vector<std::int32_t> HealthMonitor::networkHosts() const {
     return ids;
 }
 
-void HealthMonitor::updateLocal(Instant now, const HealthChange* change) {
+void HealthMonitor::beginLocalIfAllDown(Instant now) {
     const std::vector<std::int32_t> ids = networkHosts();
-    auto reach = [&](std::int32_t id) { return hosts_.at(id).health.reach(); };
-    if (!localDown_) {
-        const bool allDown = ids.size() >= kLocalNetworkHosts &&
-                             std::all_of(ids.begin(), ids.end(), [&](auto id) { return reach(id) == Reach::down; });
-        if (!allDown) return;
-        localDown_ = true;
-        localSince_ = hosts_.at(ids.front()).health.downSince();
-        for (std::int32_t id : ids) {
-            const Instant since = hosts_.at(id).health.downSince();
-            if (since.seconds > localSince_.seconds) localSince_ = since;
-            dropQueued(id);  // told by the local notice instead
-        }
-        folded_.clear();
-        folded_.insert(ids.begin(), ids.end());
-        NoticeItem item{NoticeKind::localDown};
-        item.hostCount = static_cast<int>(ids.size());
-        queue(0, item, now);
-        return;
+    const bool allDown = ids.size() >= kLocalNetworkHosts && std::all_of(ids.begin(), ids.end(), [&](auto id) {
+                             return hosts_.at(id).health.reach() == Reach::down;
+                         });
+    if (!allDown) return;
+    localDown_ = true;
+    localSince_ = hosts_.at(ids.front()).health.downSince();
+    for (std::int32_t id : ids) {
+        const Instant since = hosts_.at(id).health.downSince();
+        if (since.seconds > localSince_.seconds) localSince_ = since;
+        dropQueued(id);  // told by the local notice instead
     }
-    const bool anyUp = std::any_of(ids.begin(), ids.end(), [&](auto id) { return reach(id) == Reach::up; });
+    folded_.clear();
+    folded_.insert(ids.begin(), ids.end());
+    NoticeItem item{NoticeKind::localDown};
+    item.hostCount = static_cast<int>(ids.size());
+    queue(0, item, now);
+}
+
+void HealthMonitor::endLocalIfOver(Instant now, const HealthChange* change) {
+    const std::vector<std::int32_t> ids = networkHosts();
+    const bool anyUp =
+        std::any_of(ids.begin(), ids.end(), [&](auto id) { return hosts_.at(id).health.reach() == Reach::up; });
     if (anyUp) {
         localDown_ = false;
         const Instant end = change && change->recovered ? change->downEnded : now;
@@ -208,6 +215,11 @@ void HealthMonitor::flushDue(Instant now) {
 void HealthMonitor::tick(Instant now) {
     flushDue(now);
     if (holding_ && now.seconds >= holdUntil_) endHoldBack(now);
+}
+
+std::optional<double> HealthMonitor::noticeDue() const {
+    if (!groupOpen_) return std::nullopt;
+    return groupDue_;
 }
 
 void HealthMonitor::startHoldBack(Instant now) {

@@ -6,8 +6,10 @@
 // Which hosts run is told by hostStarted/hostStopped (the task registry's
 // listeners); a cycle of a host not running is ignored, so a stopped or
 // deleted host's late report changes nothing. Every call takes the moment
-// it happens (Instant), so tests drive it with a fake clock; tick must be
-// called at least twice a second for notices to keep their timing.
+// it happens (Instant), so tests drive it with a fake clock. A group of
+// notices is shown by the tick at or after noticeDue(): the caller keeps a
+// timer for that moment (one that only polls would show it late by up to
+// its period), and ticks at least twice a second for the hold-back's end.
 //
 // Threads: the user-interface thread only. The sink is called from inside
 // these calls and must not call back into the monitor.
@@ -15,6 +17,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -67,6 +70,9 @@ public:
     void onCycle(std::int32_t hostId, bool answered, int level, int latency, Instant now);
     // Shows a group that is due and ends a hold-back that is over.
     void tick(Instant now);
+    // When the waiting group of notices is due (monotonic seconds): its
+    // first change plus kNoticeGroupSeconds. Nothing while none waits.
+    std::optional<double> noticeDue() const;
 
     // Start-up and resume: states reset, no notice until kHoldBackSeconds
     // have passed; hosts down then get one notice. High-latency episodes
@@ -109,7 +115,10 @@ private:
 
     void apply(std::int32_t hostId, Host& host, const HealthChange& c, Instant now);
     void closeEpisodes(std::int32_t hostId, Host& host, Instant now);
-    void updateLocal(Instant now, const HealthChange* change);
+    // The local-network rule: begins when a network host's going down leaves
+    // every network host down; ends when one answers again or too few are left.
+    void beginLocalIfAllDown(Instant now);
+    void endLocalIfOver(Instant now, const HealthChange* change);
     void queueForHost(std::int32_t hostId, const NoticeItem& item, Instant now);
     bool queue(std::int32_t hostId, const NoticeItem& item, Instant now);
     void dropQueued(std::int32_t hostId);

@@ -7,7 +7,7 @@
 ReportMailbox::~ReportMailbox() { freeWaiting(); }
 
 void ReportMailbox::freeWaiting() {
-    for (std::uintptr_t block : waiting_) takeHandoffBlock(block);
+    for (const MailboxReport& report : waiting_) takeHandoffBlock(report.block);
     waiting_.clear();
 }
 
@@ -24,7 +24,7 @@ UiReceiver ReportMailbox::receiver() {
     return receiver_;
 }
 
-bool ReportMailbox::post(std::uintptr_t block) {
+bool ReportMailbox::post(std::uintptr_t block, std::int32_t task) {
     UiReceiver wake = 0;
     {
         CriticalSectionGuard guard(lock_);
@@ -32,7 +32,7 @@ bool ReportMailbox::post(std::uintptr_t block) {
             takeHandoffBlock(block);
             return false;
         }
-        waiting_.push_back(block);
+        waiting_.push_back({block, task});
         if (wakeUpOnItsWay_) return true;
         wakeUpOnItsWay_ = true;
         wake = receiver_;
@@ -52,8 +52,8 @@ bool ReportMailbox::postWakeUp(UiReceiver wake) {
     return false;
 }
 
-std::vector<std::uintptr_t> ReportMailbox::take(std::size_t most) {
-    std::vector<std::uintptr_t> taken;
+std::vector<MailboxReport> ReportMailbox::take(std::size_t most) {
+    std::vector<MailboxReport> taken;
     UiReceiver wake = 0;
     {
         CriticalSectionGuard guard(lock_);
@@ -71,7 +71,7 @@ std::vector<std::uintptr_t> ReportMailbox::take(std::size_t most) {
     return taken;
 }
 
-std::vector<std::uintptr_t> reportsOf(std::uintptr_t wParam, std::intptr_t lParam, ReportMailbox& mailbox) {
+std::vector<MailboxReport> reportsOf(std::uintptr_t wParam, std::intptr_t lParam, ReportMailbox& mailbox) {
     if (lParam == kReportsWaiting) return mailbox.take(ReportMailbox::kMostPerTake);
-    return {wParam};
+    return {MailboxReport{wParam, 0}};
 }

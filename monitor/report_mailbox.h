@@ -16,6 +16,11 @@
 // and lParam kReportsWaiting. A message with a hand-off block in wParam and
 // lParam 0 is a single report, as any poster may still send one.
 //
+// Each report waits with the task that posted it: an edited host gets a new
+// task at once, while its old one may still be inside its last cycle; the
+// receiver drops the reports of a task that is no longer its host's
+// (the status message itself says only which host).
+//
 // Threads: post from any thread; take on the receiver's thread.
 #pragma once
 
@@ -27,6 +32,14 @@
 #include "runtime/ui_post.h"
 
 constexpr std::intptr_t kReportsWaiting = 1;
+
+// One report: its hand-off block, and the posting task's stop token
+// (monitor/stop_tokens.h: one per start, never reused in the process), 0
+// when the poster did not say.
+struct MailboxReport {
+    std::uintptr_t block = 0;
+    std::int32_t task = 0;
+};
 
 class ReportMailbox {
 public:
@@ -55,12 +68,12 @@ public:
     // reach the receiver: none is set, it is gone, or kMostWaiting reports
     // wait already; the block is freed then, and so is every report waiting
     // for a wake-up that could not be posted.
-    bool post(std::uintptr_t block);
+    bool post(std::uintptr_t block, std::int32_t task = 0);
 
-    // The oldest `most` waiting reports' blocks, oldest first; the caller
-    // owns them. A new wake-up is posted for the rest; when none are left
-    // the next report posts it.
-    std::vector<std::uintptr_t> take(std::size_t most = kMostWaiting);
+    // The oldest `most` waiting reports, oldest first; the caller owns their
+    // blocks. A new wake-up is posted for the rest; when none are left the
+    // next report posts it.
+    std::vector<MailboxReport> take(std::size_t most = kMostWaiting);
 
 private:
     void freeWaiting();  // under the lock
@@ -71,11 +84,11 @@ private:
 
     CriticalSection lock_;
     UiReceiver receiver_ = 0;
-    std::vector<std::uintptr_t> waiting_;
+    std::vector<MailboxReport> waiting_;
     bool wakeUpOnItsWay_ = false;
 };
 
-// The hand-off blocks a report message brings, oldest first, for the
-// caller to take: the message's own block, or on a wake-up the oldest
-// reports waiting in `mailbox`, at most kMostPerTake.
-std::vector<std::uintptr_t> reportsOf(std::uintptr_t wParam, std::intptr_t lParam, ReportMailbox& mailbox);
+// The reports a report message brings, oldest first, their blocks for the
+// caller to take: the message's own block (no task said), or on a wake-up
+// the oldest reports waiting in `mailbox`, at most kMostPerTake.
+std::vector<MailboxReport> reportsOf(std::uintptr_t wParam, std::intptr_t lParam, ReportMailbox& mailbox);

@@ -59,8 +59,10 @@ std::size_t StatusReceiver::listenerCount() const {
         std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.listener != nullptr; }));
 }
 
-void StatusReceiver::receive(std::uintptr_t block) {
-    if (std::optional<TaskStatusMessage> message = ReceiveTaskStatus(block, list_)) notify(*message);
+void StatusReceiver::receive(const MailboxReport& report) {
+    const TaskStatusMessage message = decodeTaskStatus(takeHandoffBlock(report.block));
+    if (report.task != 0 && tasks_.tokenOf(message.hostId) != report.task) return;
+    apply(message);
 }
 
 void StatusReceiver::apply(const TaskStatusMessage& message) {

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "monitor/host_list.h"
+#include "monitor/report_mailbox.h"
+#include "monitor/running_tasks.h"
 #include "monitor/task_messages.h"
 
 // Takes the hand-off block (wParam of the message) and applies it; the
@@ -27,6 +29,11 @@ bool ApplyTaskStatus(const TaskStatusMessage& message, HostList& list);
 // (a deleted host's last report, an unusable block) reaches no listener:
 // there is no host any more to alert on or to keep history for.
 //
+// A report of a task that is no longer its host's (stopped, deleted, or
+// replaced by an edit's restart) is dropped before it touches the row: an
+// edited host's old task may end its last cycle after the new one started,
+// and its failure would count against the new address.
+//
 // A listener may add or remove listeners, itself included, while it runs:
 // one removed is not called again, even for the message in hand; one added
 // is called from the next message on. Listeners run on the user-interface
@@ -36,7 +43,9 @@ public:
     using Listener = std::function<void(const TaskStatusMessage&)>;
     using ListenerId = int;  // 0 is never given out
 
-    explicit StatusReceiver(HostList& list) : list_(list) {}
+    // `tasks` names each host's current task (the program's registry).
+    explicit StatusReceiver(HostList& list, const RunningTasks& tasks = runningTasks())
+        : list_(list), tasks_(tasks) {}
     StatusReceiver(const StatusReceiver&) = delete;
     StatusReceiver& operator=(const StatusReceiver&) = delete;
 
@@ -45,8 +54,11 @@ public:
     bool removeListener(ListenerId id);
     std::size_t listenerCount() const;
 
-    // Takes the hand-off block (wParam of the message), applies it, notifies.
-    void receive(std::uintptr_t block);
+    // Takes the report's block, applies it and notifies, unless the report
+    // names a task that is not its host's current one. A report without a
+    // task (one message with its own block) is applied.
+    void receive(const MailboxReport& report);
+    void receive(std::uintptr_t block) { receive(MailboxReport{block, 0}); }
     void apply(const TaskStatusMessage& message);
 
 private:
@@ -57,6 +69,7 @@ private:
     void notify(const TaskStatusMessage& message);
 
     HostList& list_;
+    const RunningTasks& tasks_;
     std::vector<Entry> entries_;
     ListenerId lastId_ = 0;
     int notifying_ = 0;  // depth: a listener may pump messages and re-enter

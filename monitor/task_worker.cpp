@@ -65,8 +65,9 @@ void MonitorTask::post(const TaskStatusMessage& message) {
     if (payload.empty()) return;  // an empty block would read as host 0
     const std::uintptr_t block = makeHandoffBlock(payload);
     if (!block) return;
-    // The mailbox owns the block now, also when the receiver is gone.
-    monitorReports().post(block);
+    // The mailbox owns the block now, also when the receiver is gone. The
+    // token tells this task's reports from those of the host's next task.
+    monitorReports().post(block, params_.stopToken);
 }
 
 void MonitorTask::run() {

@@ -7,7 +7,12 @@
 // closes it and renames it over `path`, replacing a file already there. An
 // object destroyed before commit (a cancelled export, an error) removes the
 // temporary file: nothing is left under the chosen name or beside it, and a
-// file the user already had under that name is untouched.
+// file the user already had under that name is untouched. On Windows the
+// temporary file is marked for deletion with its handle until commit, so
+// that a process ending while an object is still open (an export's thread
+// outlived by the program's end, or a killed program) leaves it to the
+// system to remove; the POSIX half, for the native tools and tests, has no
+// such mark.
 //
 // `path` is a GBK text, as the program holds every name; the halves open it
 // as the system's file APIs take names (UTF-16 on Windows, UTF-8 bytes on

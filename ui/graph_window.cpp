@@ -1,9 +1,10 @@
 #include "ui/graph_window.h"
 
-#include <cstdio>
-
 #include "runtime/codepage.h"
+#include "runtime/output_file.h"
+#include "runtime/win32/message_box.h"
 #include "runtime/win32/save_file_dialog.h"
+#include "ui/file_messages.h"
 #include "ui/gdi_handles.h"
 
 namespace {
@@ -53,6 +54,7 @@ std::wstring titleOf(const GraphHost& host) {
 
 SaveFileRequest exportRequest() {
     SaveFileRequest r;
+    r.title = "导出";
     r.defaultName = "history.csv";
     r.filterDescription = "CSV 文件";
     r.filterPattern = "*.csv";
@@ -155,7 +157,8 @@ void GraphWindow::hover(int x, int y) {
 
 void GraphWindow::askAndExport() {
     Text path;
-    if (chooseSaveFile(handle(), exportRequest(), path)) exportCsv(toWide(path));
+    if (!chooseSaveFile(handle(), exportRequest(), path)) return;
+    if (!exportCsv(path)) messageBox(kFileWriteFailedText, BoxFlags::Error, "信息：", handle());
 }
 
 void GraphWindow::chooseRange(int unit) {
@@ -172,11 +175,13 @@ void GraphWindow::showRange(std::size_t range) {
     reload();
 }
 
-bool GraphWindow::exportCsv(const std::wstring& path) const {
+bool GraphWindow::exportCsv(const Text& path) const {
     const std::string csv =
         graphCsv(samples_, [](UtcSeconds t) { return gbkToUtf8(fromWide(localTimeText(t).c_str())); });
-    const std::unique_ptr<FILE, decltype(&fclose)> file(_wfopen(path.c_str(), L"wb"), &fclose);
-    return file && fwrite(csv.data(), 1, csv.size(), file.get()) == csv.size() && fflush(file.get()) == 0;
+    // Whole or not at all: a file the user already had under the name stays
+    // as it was when the write fails (a full disk, the file open elsewhere).
+    OutputFile file;
+    return file.open(path) && file.write(csv) && file.commit();
 }
 
 GraphWindow* GraphWindows::open(const GraphHost& host, HWND owner) {

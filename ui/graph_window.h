@@ -46,8 +46,9 @@ public:
     // The range shown (index into kGraphRanges) and choosing one, as its button does.
     std::size_t range() const { return range_; }
     void showRange(std::size_t range);
-    // Writes the shown range's CSV to `path` (what "导出" does after its dialog).
-    bool exportCsv(const std::wstring& path) const;
+    // Writes the shown range's CSV to `path` (GBK; what "导出" does after its
+    // dialog, which tells the user when this fails).
+    bool exportCsv(const Text& path) const;
 
 private:
     RECT drawArea() const;

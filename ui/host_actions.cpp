@@ -19,6 +19,8 @@
 
 namespace {
 
+const char* const kDeleteFailed = "删除失败";
+
 HostEdit& edit() { return uiState().hostEdit; }
 
 ::Unit hostList() { return unitOf(mainWindow(), MainWin::超级列表框_通讯); }
@@ -144,23 +146,45 @@ void saveHost(SqliteDB& db) {
     destroyWindow(hostDialog());
 }
 
+namespace {
+
+enum class Deletion { done, taskWentOn, refused };
+
+// Stops the host's task and deletes its row from the file. A task that went
+// on would probe and log a host no row shows, so its row stays; the file
+// may refuse the delete (read-only, held by another program).
+Deletion deleteHost(SqliteDB& db, int id) {
+    // Under the log lock, as every write of this connection is: the log
+    // writer's transaction never holds the file while the host row goes.
+    const LockGuard logLock(monitorLogLock());
+    TaskControl(id, taskStop);
+    if (runningTasks().isRunning(id)) return Deletion::taskWentOn;
+    return db.execute(HostDeleteSql(id)) ? Deletion::done : Deletion::refused;
+}
+
+}  // namespace
+
 void deleteHosts(SqliteDB& db) {
     ::Unit list = hostList();
-    std::vector<int> removed;  // ascending, as selected
+    std::vector<int> gone;
+    bool refused = false;
     for (int row : selectedItems(list)) {
-        int id = itemData(list, row);
-        // Under the log lock, as every write of this connection is: the log
-        // writer's transaction never holds the file while the host row goes.
-        const LockGuard logLock(monitorLogLock());
-        TaskControl(id, taskStop);
-        // A task that went on would probe and log a host no row shows.
-        if (runningTasks().isRunning(id)) continue;
-        db.execute(HostDeleteSql(id));
+        const int id = itemData(list, row);
+        const bool wasRunning = runningTasks().isRunning(id);
+        const Deletion deletion = deleteHost(db, id);
+        if (deletion == Deletion::taskWentOn) continue;
+        if (deletion == Deletion::refused) {
+            // Still in the file, so still listed, and running as it was.
+            if (wasRunning) TaskControl(id, taskStart);
+            refused = true;
+            continue;
+        }
         if (uiActions().hostDeleted) uiActions().hostDeleted(id);
-        removed.push_back(row);
+        gone.push_back(row);
     }
     // Each deletion moves the later rows up by one.
-    for (size_t j = 0; j < removed.size(); ++j) deleteItem(list, removed[j] - static_cast<int>(j));
+    for (size_t j = 0; j < gone.size(); ++j) deleteItem(list, gone[j] - static_cast<int>(j));
+    if (refused) messageBox(kDeleteFailed, BoxFlags::Error, "信息：", mainWindow().handle());
 }
 
 void startAllTasks() { controlEveryTask(taskStart); }

@@ -15,6 +15,7 @@
 #include "runtime/win32/message_box.h"
 #include "runtime/win32/save_file_dialog.h"
 #include "runtime/win32/window_commands.h"
+#include "ui/file_messages.h"
 #include "ui/log_export_window.h"
 #include "ui/log_view.h"
 #include "ui/main_window.h"
@@ -123,7 +124,7 @@ Text logExportOutcomeText(LogExportOutcome outcome, long long rows) {
     case LogExportOutcome::empty: return "没有符合条件的日志，未生成文件。";
     case LogExportOutcome::cancelled: return Text();
     case LogExportOutcome::readFailed: return "读取日志失败，未生成文件。";
-    case LogExportOutcome::writeFailed: return "写入文件失败，未生成文件。请检查磁盘空间和文件夹是否可写。";
+    case LogExportOutcome::writeFailed: return kFileWriteFailedText;
     }
     return Text();
 }

@@ -8,7 +8,8 @@
 // has run kShowProgressAfterMs and moves the bar; the job's end, posted to
 // the main window, closes the window and tells the outcome. What the thread
 // uses is shared with it, so an export still running at the program's end
-// is left to the process's end.
+// is left to the process's end, and the system removes its unfinished file
+// with the process (runtime/output_file.h).
 #pragma once
 
 #include <memory>
@@ -41,7 +42,8 @@ void exportLog(const Text& databasePath);
 void cancelLogExport();
 bool logExportRunning();
 // The end of the program: cancels a running export and waits up to waitMs
-// for its thread, so that no unfinished file is left beside the chosen name.
+// for its thread to remove its unfinished file; one still writing after
+// that leaves the file to the system, which removes it with the process.
 void endLogExport(int waitMs);
 
 // The message for an export's outcome; empty when there is none to show

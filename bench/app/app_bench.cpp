@@ -249,13 +249,16 @@ std::uintptr_t changed(std::uintptr_t block) {
 // lag is the oldest report's, and it is counted for each report it brings.
 int statusReport(std::intptr_t wParam, std::intptr_t lParam) {
     const long long lag = static_cast<long>(GetTickCount() - static_cast<DWORD>(GetMessageTime()));
-    const std::vector<std::uintptr_t> blocks =
+    const std::vector<MailboxReport> blocks =
         reportsOf(static_cast<std::uintptr_t>(wParam), lParam, monitorReports());
     if (blocks.empty()) return 0;
     LARGE_INTEGER from;
     QueryPerformanceCounter(&from);
-    for (std::uintptr_t block : blocks) {
-        ApplyStatusReport(static_cast<std::intptr_t>(g_changing ? changed(block) : block), 0);
+    for (const MailboxReport& report : blocks) {
+        // Handed on as a single report: it is this bench's tasks' own, so
+        // the check of its task would keep it anyway.
+        const std::uintptr_t block = g_changing ? changed(report.block) : report.block;
+        ApplyStatusReport(static_cast<std::intptr_t>(block), 0);
         ++g_handled;
     }
     const double ms = msSince(from);

@@ -81,8 +81,8 @@ int threadCount() {
 // Hands each report a message brings to sink.
 template <typename Sink>
 void sinkReports(std::uintptr_t wParam, std::intptr_t lParam, Sink& sink) {
-    for (std::uintptr_t block : reportsOf(wParam, lParam, monitorReports()))
-        sink(decodeTaskStatus(takeHandoffBlock(block)));
+    for (const MailboxReport& report : reportsOf(wParam, lParam, monitorReports()))
+        sink(decodeTaskStatus(takeHandoffBlock(report.block)));
 }
 
 // Drains status messages until `until`; calls sink(message) for each.

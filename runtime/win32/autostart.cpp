@@ -29,6 +29,21 @@ bool autostartRegistered(const Text& valueName) {
                ERROR_SUCCESS;
 }
 
+std::optional<Text> autostartValue(const Text& valueName) {
+    const RegKey key = RegKey::create(HKEY_CURRENT_USER, kRunKey, KEY_QUERY_VALUE);
+    if (!key.get()) return std::nullopt;
+    const std::wstring name = toWide(valueName);
+    DWORD bytes = 0;
+    if (RegGetValueW(key.get(), nullptr, name.c_str(), RRF_RT_REG_SZ, nullptr, nullptr, &bytes) != ERROR_SUCCESS)
+        return std::nullopt;
+    std::wstring data(bytes / sizeof(wchar_t) + 1, L'\0');
+    bytes = static_cast<DWORD>(data.size() * sizeof(wchar_t));
+    if (RegGetValueW(key.get(), nullptr, name.c_str(), RRF_RT_REG_SZ, nullptr, data.data(), &bytes) != ERROR_SUCCESS)
+        return std::nullopt;
+    data.resize(wcsnlen(data.c_str(), data.size()));
+    return fromWide(data.c_str());
+}
+
 bool setAutostart(const Text& valueName, bool on, const Text& command) {
     const RegKey key = RegKey::create(HKEY_CURRENT_USER, kRunKey, KEY_SET_VALUE);
     if (!key.get()) return false;

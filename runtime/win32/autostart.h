@@ -5,6 +5,8 @@
 // Any thread may call these.
 #pragma once
 
+#include <optional>
+
 #include "runtime/text.h"
 
 // The value's text for this process's executable: its full path in quotes
@@ -12,6 +14,9 @@
 Text autostartCommand();
 // Whether the value exists (whatever it holds).
 bool autostartRegistered(const Text& valueName);
+// The value's text (a copy moved elsewhere may have left another path);
+// nothing when the value is missing or is no text.
+std::optional<Text> autostartValue(const Text& valueName);
 // Writes the value with `command`, or deletes it; true when the key now says
 // what was asked (deleting a missing value succeeds).
 bool setAutostart(const Text& valueName, bool on, const Text& command);

@@ -47,4 +47,5 @@ constexpr UINT kSystemCaretTimerMessage = 0x0118;
 enum class ProgramTimer : UINT_PTR {
     GraphLive = 1,    // a graph window's live ranges move on (its own window)
     Health = 0x4854,  // "HT": the alerts' health tick (the main window)
+    NoticeDue = 0x4E44,  // "ND": the alerts' waiting group of notices is due (the main window)
 };

@@ -5,7 +5,10 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <sddl.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,7 +27,9 @@
 #include "store/settings_table.h"
 #include "store/sqlite_db.h"
 #include "tests/e2e/helper/driver.h"
+#include "tests/fixtures/file_connection.h"
 #include "tests/fixtures/temp_db.h"
+#include "tests/ui/screen_capture.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/actions.h"
 #include "ui/main_window.h"
@@ -37,6 +42,53 @@ using namespace SettingsWin;
 
 constexpr int kHost = 7;
 const HealthSettings kDefaults;
+const wchar_t* const kRunKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+const wchar_t* const kCaption = L"\u4fe1\u606f\uff1a";  // 信息：
+
+// The program's Run value, "(none)" when missing.
+std::wstring runValue() {
+    wchar_t data[1024] = {};
+    DWORD bytes = sizeof data;
+    if (RegGetValueW(HKEY_CURRENT_USER, kRunKey, toWide(kAutostartValueName).c_str(), RRF_RT_REG_SZ, nullptr, data,
+                     &bytes) != ERROR_SUCCESS)
+        return L"(none)";
+    return data;
+}
+
+std::wstring thisProgram() {
+    wchar_t exe[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    return L"\"" + std::wstring(exe) + L"\"";
+}
+
+// While it lives, the Run key refuses new values, as a policy that locks it
+// would; its own access rules come back after.
+class RunKeyRefused {
+public:
+    RunKeyRefused() {
+        RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, READ_CONTROL | WRITE_DAC, &key_);
+        DWORD size = 0;
+        RegGetKeySecurity(key_, DACL_SECURITY_INFORMATION, nullptr, &size);
+        saved_.resize(size);
+        ok_ = RegGetKeySecurity(key_, DACL_SECURITY_INFORMATION, saved_.data(), &size) == ERROR_SUCCESS;
+        PSECURITY_DESCRIPTOR denied = nullptr;
+        // Everyone: setting a value denied, everything else allowed.
+        ok_ = ok_ && ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(D;;0x2;;;WD)(A;;KA;;;WD)",
+                                                                          SDDL_REVISION_1, &denied, nullptr) &&
+              RegSetKeySecurity(key_, DACL_SECURITY_INFORMATION, denied) == ERROR_SUCCESS;
+        LocalFree(denied);
+    }
+    ~RunKeyRefused() {
+        if (!saved_.empty()) RegSetKeySecurity(key_, DACL_SECURITY_INFORMATION, saved_.data());
+        RegCloseKey(key_);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    HKEY key_ = nullptr;
+    std::vector<BYTE> saved_;
+    bool ok_ = false;
+};
 
 // What a popup menu showed: item texts ("-" separators) and checked items.
 struct MenuSeen {
@@ -116,6 +168,19 @@ protected:
         SendMessageW(settingsWindow().handle(), WM_COMMAND, MAKEWPARAM(unit, BN_CLICKED),
                      reinterpret_cast<LPARAM>(settingsWindow().unitHandle(unit)));
         pump();
+    }
+    // Presses "确定" and answers the message box it brings; its text, empty
+    // when none came. With QERNO_UI_SHOTS set the box is saved as `shot`.
+    std::wstring pressOkAnsweringBox(const char* shot = nullptr) {
+        e2e::MessageBoxSeen seen;
+        std::thread answer([&] {
+            seen = e2e::findMessageBox(kCaption, GetCurrentProcessId(), 3000);
+            if (seen.box && shot) saveScreenAround({settingsWindow().handle(), seen.box}, shot);
+            if (seen.box) e2e::answerMessageBox(seen.box, IDOK);
+        });
+        press(按钮_确定);
+        answer.join();
+        return seen.text;
     }
     void openSettings() {
         mainWindow().raise(MainWin::设置, ControlEvent::Clicked);
@@ -297,23 +362,11 @@ TEST_F(AlertActionsTest, OkSavesAppliesAtOnceAndTheStoredValuesComeBack) {
 }
 
 TEST_F(AlertActionsTest, StartWithWindowsWritesAndRemovesTheRunValue) {
-    const wchar_t* runKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-    auto runValue = [&]() -> std::wstring {
-        wchar_t data[1024] = {};
-        DWORD bytes = sizeof data;
-        if (RegGetValueW(HKEY_CURRENT_USER, runKey, toWide(kAutostartValueName).c_str(), RRF_RT_REG_SZ, nullptr,
-                         data, &bytes) != ERROR_SUCCESS)
-            return L"(none)";
-        return data;
-    };
-    wchar_t exe[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-
     openSettings();
     EXPECT_FALSE(ticked(选择框_开机运行));
     tick(选择框_开机运行, true);
     press(按钮_确定);
-    EXPECT_EQ(runValue(), L"\"" + std::wstring(exe) + L"\"");
+    EXPECT_EQ(runValue(), thisProgram());
     EXPECT_TRUE(stored().count("autostart") == 0);  // the key is the only record
 
     openSettings();
@@ -321,6 +374,83 @@ TEST_F(AlertActionsTest, StartWithWindowsWritesAndRemovesTheRunValue) {
     tick(选择框_开机运行, false);
     press(按钮_确定);
     EXPECT_EQ(runValue(), L"(none)");
+}
+
+// A copy of the program moved elsewhere leaves the Run value naming the old
+// path: the box shows ticked, and "确定" makes it name this program.
+TEST_F(AlertActionsTest, ARunValueNamingAnotherPathIsCorrectedOnOk) {
+    ASSERT_TRUE(setAutostart(kAutostartValueName, true, "\"C:\\旧位置\\qerno.exe\""));
+    openSettings();
+    EXPECT_TRUE(ticked(选择框_开机运行));
+    press(按钮_确定);
+    EXPECT_FALSE(settingsWindow().loaded());
+    EXPECT_EQ(runValue(), thisProgram());
+}
+
+// A save the file refuses (read-only, another program's lock) or the Run key
+// refuses: "保存失败", the window stays with what was chosen, and nothing
+// holds for this run only (nor is half of it stored). Once the refusal is
+// gone the same window saves.
+TEST_F(AlertActionsTest, ASaveTheFileOrTheRunKeyRefusesKeepsTheWindowAndAppliesNothing) {
+    struct Refusal {
+        std::function<bool()> begin;
+        std::function<void()> end;
+    };
+    std::unique_ptr<FileConnection> other;
+    std::unique_ptr<RunKeyRefused> runKey;
+    const struct {
+        const char* what;
+        Refusal refusal;
+        const char* shot = nullptr;
+    } cases[] = {
+        {"another program holds the file's write lock",
+         {[&] {
+              other = std::make_unique<FileConnection>(file_.path());
+              return other->exec("BEGIN IMMEDIATE");
+          },
+          [&] {
+              other->exec("ROLLBACK");
+              other.reset();
+          }},
+         "settings-save-failed"},
+        // What SQLite answers for a file it could open only for reading
+        // (under Wine the test's user may write any file, so the
+        // connection is told instead).
+        {"a read-only file",
+         {[&] { return db_.execute("PRAGMA query_only = ON"); }, [&] { db_.execute("PRAGMA query_only = OFF"); }}},
+        {"the Run key refuses the value",
+         {[&] {
+              runKey = std::make_unique<RunKeyRefused>();
+              return runKey->ok();
+          },
+          [&] { runKey.reset(); }}},
+    };
+    HealthSettings chosen;
+    chosen.downAfter = 7;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        openSettings();
+        type(编辑框_失败次数, "7");
+        tick(选择框_开机运行, true);
+        ASSERT_TRUE(c.refusal.begin());
+        EXPECT_EQ(pressOkAnsweringBox(c.shot), L"\u4fdd\u5b58\u5931\u8d25");  // 保存失败
+        ASSERT_TRUE(settingsWindow().loaded());
+        EXPECT_EQ(shown(编辑框_失败次数), Text("7"));
+        EXPECT_EQ(programHealth().settings(), kDefaults);
+        EXPECT_EQ(runValue(), L"(none)");
+        c.refusal.end();
+        EXPECT_TRUE(stored().empty());
+
+        EXPECT_EQ(pressOkAnsweringBox(), L"") << "saved once the refusal is gone";
+        EXPECT_FALSE(settingsWindow().loaded());
+        EXPECT_EQ(programHealth().settings(), chosen);
+        EXPECT_EQ(SettingsFromValues(stored()), chosen);
+        EXPECT_EQ(runValue(), thisProgram());
+        // As before the case, for the next.
+        applyHealthSettings(kDefaults);
+        setAutostart(kAutostartValueName, false, {});
+        ASSERT_TRUE(db_.execute("DELETE FROM settings"));
+    }
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -86,6 +89,52 @@ TEST_F(HealthMonitorTest, TransitionsWithinTheWindowOfTheFirstMakeOneNotice) {
     EXPECT_EQ(sink.notices[0].title.str(), "主机中断");
 }
 
+// The program's timer ticks the monitor only when noticeDue() says: each
+// group is then shown exactly 2 s after its first change, never sooner,
+// with every change of its window; a change after that starts a group of
+// its own. (A timer that polls every 500 ms showed groups up to 2.5 s late.)
+TEST_F(HealthMonitorTest, EachGroupIsDueTwoSecondsAfterItsFirstChangeAndShownByATimerThen) {
+    HealthSettings s;
+    s.downAfter = 1;
+    s.upAfter = 1;
+    monitor.setSettings(s, clock.now());
+    EXPECT_FALSE(monitor.noticeDue()) << "no group waits";
+    struct Change {
+        double at;  // seconds after the start, off any 500 ms grid
+        int host;
+        bool answered;
+    };
+    const Change changes[] = {{0.3, 1, false}, {1.9, 2, false}, {2.4, 1, true}, {9.7, 2, true}};
+    const double start = clock.seconds;
+    std::vector<std::pair<long, std::string>> shown;  // ms after the start, text
+    std::size_t next = 0;
+    const double never = start + 1e9;
+    while (next < std::size(changes) || monitor.noticeDue()) {
+        const double changeAt = next < std::size(changes) ? start + changes[next].at : never;
+        const double due = monitor.noticeDue().value_or(never);
+        if (changeAt <= due) {
+            clock.seconds = changeAt;
+            const Change& c = changes[next++];
+            monitor.onCycle(c.host, c.answered, c.answered ? 1 : 4, c.answered ? 20 : 1000, clock.now());
+            continue;
+        }
+        clock.seconds = due - 0.001;
+        monitor.tick(clock.now());
+        ASSERT_EQ(sink.notices.size(), shown.size()) << "shown before its time";
+        clock.seconds = due;
+        monitor.tick(clock.now());
+        ASSERT_EQ(sink.notices.size(), shown.size() + 1) << "not shown at its time";
+        shown.emplace_back(std::lround((clock.seconds - start) * 1000), sink.notices.back().text.str());
+    }
+    const std::vector<std::pair<long, std::string>> expected = {
+        {2300, "2 台主机中断：办公网关、远端服务器"},
+        {4400, "主机恢复：办公网关（198.18.1.1），中断 2秒"},
+        {11700, "主机恢复：远端服务器（198.18.1.2），中断 8秒"},
+    };
+    EXPECT_EQ(shown, expected);
+    EXPECT_FALSE(monitor.noticeDue());
+}
+
 TEST_F(HealthMonitorTest, TheLocalNetworkIsOneNoticeAndItsRecoveryFoldsTheHostsIn) {
     cycles(3, {1, 2, 3, 9}, {9});  // every host but the loopback one fails
     wait(kNoticeGroupSeconds);
@@ -129,6 +178,45 @@ TEST_F(HealthMonitorTest, OneOtherHostAloneIsNoLocalNetwork) {
     wait(kNoticeGroupSeconds);
     EXPECT_EQ(sink.texts(), (Texts{"主机中断：办公网关（198.18.1.1）"}));
     EXPECT_FALSE(monitor.localNetworkDown());
+}
+
+// A host the user stops or edits is no evidence about the network: only
+// hosts running both before and after a change decide the local outage.
+TEST_F(HealthMonitorTest, StoppingOrEditingTheOneHealthyHostIsNoLocalOutage) {
+    struct Case {
+        const char* what;
+        void (*act)(HealthMonitor&, Instant);
+        std::vector<int> after;  // the hosts reporting afterwards
+    };
+    const Case cases[] = {
+        {"stopped", [](HealthMonitor& m, Instant now) { m.hostStopped(1, now); }, {2, 3, 9}},
+        {"edited", [](HealthMonitor& m, Instant now) { m.hostStarted(1, {"办公网关", "198.18.1.9"}, now); },
+         {1, 2, 3, 9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cycles(3, {1, 2, 3, 9}, {1, 9});  // hosts 2 and 3 go down, host 1 answers on
+        wait(kNoticeGroupSeconds);
+        ASSERT_EQ(sink.texts(), (Texts{"2 台主机中断：远端服务器、离线主机"}));
+        c.act(monitor, clock.now());
+        cycles(5, c.after, {1, 9});
+        wait(kNoticeGroupSeconds);
+        EXPECT_FALSE(monitor.localNetworkDown());
+        EXPECT_EQ(sink.notices.size(), 1u) << "no \"本地网络中断\" for a host the user stopped";
+        // Afterwards the rule still works on the hosts that run: all of
+        // them failing together is a local outage.
+        cycles(2, c.after, c.after);
+        cycles(3, c.after, {9});
+        wait(kNoticeGroupSeconds);
+        EXPECT_TRUE(monitor.localNetworkDown());
+        ASSERT_FALSE(sink.notices.empty());
+        EXPECT_EQ(sink.notices.back().title.str(), "本地网络中断");
+        // Everything back for the next case.
+        monitor.hostStarted(1, {"办公网关", "198.18.1.1"}, clock.now());
+        cycles(3, {1, 2, 3, 9}, {1, 2, 3, 9});
+        wait(kNoticeGroupSeconds);
+        sink.notices.clear();
+    }
 }
 
 TEST_F(HealthMonitorTest, HoldBackResetsStatesAndTellsTheHostsStillDownOnceAtItsEnd) {

@@ -389,6 +389,31 @@ TEST_F(HostActionsTest, StopAndDeleteReachTasksWhoseRowsAreGone) {
     EXPECT_GT(reports(ids[2]), 0);
 }
 
+// A deletion the file refuses (read-only, another program's lock): the
+// user is told once, and the hosts stay listed and running as before.
+TEST_F(HostActionsTest, ADeletionTheFileRefusesIsToldAndKeepsTheHosts) {
+    std::vector<int> ids;
+    for (int i = 0; i < 2; ++i) ids.push_back(addThroughDialog({"h" + std::to_string(i), "127.0.0.1"}));
+    ASSERT_TRUE(db().execute("CREATE TRIGGER refuse_delete BEFORE DELETE ON serverlist"
+                             " BEGIN SELECT RAISE(ABORT, 'read-only'); END"));
+    select({0, 1});
+    BoxAnswers ok({IDOK});
+    uiActions().deleteHosts();
+    ok.join();
+    ASSERT_EQ(ok.texts.size(), 1u);
+    EXPECT_EQ(ok.texts[0], L"\u5220\u9664\u5931\u8d25");  // 删除失败
+    ::Unit list = hostList();
+    ASSERT_EQ(itemCount(list), 2);
+    EXPECT_EQ(itemData(list, 0), ids[0]);
+    EXPECT_EQ(itemData(list, 1), ids[1]);
+    EXPECT_EQ(scalar("select count(*) from serverlist"), 2);
+    pumpFor(1500);
+    resetReports();
+    pumpFor(2200);
+    for (int id : ids) EXPECT_GT(reports(id), 0) << id << " still running";
+    ASSERT_TRUE(db().execute("DROP TRIGGER refuse_delete"));
+}
+
 TEST_F(HostActionsTest, WithoutACurrentRowEditStartAndStopDoNothing) {
     int id = addThroughDialog({"one", "127.0.0.1"});
     select({});

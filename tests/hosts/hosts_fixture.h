@@ -93,8 +93,8 @@ protected:
         ASSERT_TRUE(loadWindow(mainWindow()));
         setMonitorReceiver(reinterpret_cast<UiReceiver>(mainWindow().unitHandle(MainWin::标签_消息接收)));
         uiActions().statusReport = [this](std::intptr_t wp, std::intptr_t lp) {
-            for (std::uintptr_t block : reportsOf(static_cast<std::uintptr_t>(wp), lp, monitorReports()))
-                ++reports_[decodeTaskStatus(takeHandoffBlock(block)).hostId];
+            for (const MailboxReport& report : reportsOf(static_cast<std::uintptr_t>(wp), lp, monitorReports()))
+                ++reports_[decodeTaskStatus(takeHandoffBlock(report.block)).hostId];
             return 0;
         };
     }

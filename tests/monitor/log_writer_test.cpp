@@ -147,6 +147,13 @@ TEST_F(LogWriterTest, PastTheCapTheOldestRowsGo) {
     ASSERT_TRUE(writer.start(file.path()));
     ASSERT_TRUE(other.execute("BEGIN IMMEDIATE"));
     for (int i = 1; i <= 15; ++i) ASSERT_TRUE(writer.add(row(1, i)));
+    // The writer may hold the first rows in a transaction that waits for
+    // the file; they are capped once it gives up and puts them back. The
+    // file is let go only then, or those rows would be written beside the
+    // ten newest.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+    while (writer.counts().dropped < 5 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_TRUE(other.execute("COMMIT"));
     ASSERT_TRUE(writer.waitWritten(kWaitMs));
     EXPECT_EQ(rows(), 10);

@@ -1,16 +1,21 @@
 // The reports' mailbox: one wake-up for every report that waits, the
 // reports in posting order, and no block kept or lost when the receiver is
-// missing, changes or stops taking them; many posting threads at once.
+// missing, changes or stops taking them; many posting threads at once; the
+// reports of a task that is no longer its host's dropped on receipt.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "monitor/report_mailbox.h"
+#include "monitor/running_tasks.h"
+#include "monitor/status_receiver.h"
 #include "monitor/task_messages.h"
+#include "tests/monitor/memory_host_list.h"
 #include "runtime/handoff_block.h"
 #include "runtime/ui_post.h"
 
@@ -75,9 +80,9 @@ std::uintptr_t block(std::int32_t value) {
     return makeHandoffBlock(encodeTaskStatus(m));
 }
 
-std::vector<std::int32_t> values(const std::vector<std::uintptr_t>& blocks) {
+std::vector<std::int32_t> values(const std::vector<MailboxReport>& reports) {
     std::vector<std::int32_t> out;
-    for (std::uintptr_t b : blocks) out.push_back(decodeTaskStatus(takeHandoffBlock(b)).hostId);
+    for (const MailboxReport& r : reports) out.push_back(decodeTaskStatus(takeHandoffBlock(r.block)).hostId);
     return out;
 }
 
@@ -129,6 +134,57 @@ TEST(ReportMailbox, ReportsThatCannotArriveAreFreed) {
         // The mailbox frees what is never taken.
     }
     EXPECT_EQ(liveHandoffBlocks(), live);
+}
+
+// An edited host gets a new task at once while its old task may still be
+// in its last cycle (the old address failing): what that task reports
+// after the edit, or reported before it and is taken only now, never
+// reaches the host's row or the alerts. With "连续失败次数" 1 one such
+// report was a "主机中断" for a host that never failed.
+TEST(ReportMailbox, ReportsOfATaskThatIsNoLongerItsHostsAreDroppedOnReceipt) {
+    constexpr std::int32_t kOld = 11, kNew = 12, kOther = 20;
+    struct Case {
+        const char* what;
+        std::int32_t host, task, status;
+        bool counted;
+    };
+    const Case cases[] = {
+        {"old task, posted before the edit", 7, kOld, 11010, false},
+        {"new task", 7, kNew, 0, true},
+        {"old task, its last cycle after the edit", 7, kOld, 11010, false},
+        {"another host's task", 8, kOther, 0, true},
+        {"a report that names no task", 8, 0, 0, true},
+        {"a task never started", 8, 99, 11010, false},
+        {"a stopped host's task", 9, 30, 11010, false},
+    };
+    const int live = liveHandoffBlocks();
+    RawReceiver window;
+    ReportMailbox mailbox;
+    mailbox.setReceiver(window.receiver());
+    RunningTasks tasks;
+    tasks.started(7, kOld);
+    tasks.started(8, kOther);
+    MemoryHostList list({7, 8, 9});
+    StatusReceiver receiver(list, tasks);
+    std::vector<std::string> counted;
+    receiver.addListener([&](const TaskStatusMessage& m) {
+        counted.push_back(std::to_string(m.hostId) + (m.status == 0 ? " up" : " failed"));
+    });
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        if (c.task == kNew) tasks.stopped(7), tasks.started(7, kNew);  // the edit's restart
+        TaskStatusMessage m;
+        m.hostId = c.host;
+        m.status = c.status;
+        m.statusText = c.status == 0 ? "网络可通" : "请求超时";
+        ASSERT_TRUE(mailbox.post(makeHandoffBlock(encodeTaskStatus(m)), c.task));
+        if (c.counted) expected.push_back(std::to_string(c.host) + (c.status == 0 ? " up" : " failed"));
+    }
+    for (const MailboxReport& report : mailbox.take()) receiver.receive(report);
+    EXPECT_EQ(counted, expected);
+    EXPECT_EQ(list.cell(0, 3).text, Text("网络可通")) << "host 7's row shows its new task only";
+    EXPECT_EQ(list.touched(), 6u) << "host 9's row untouched";
+    EXPECT_EQ(liveHandoffBlocks(), live) << "dropped reports are freed";
 }
 
 #ifdef _WIN32

@@ -19,7 +19,7 @@ class ReceivedReports {
 public:
     // The message's reports join those not yet handed out.
     void add(std::uintptr_t wParam, std::intptr_t lParam) {
-        for (std::uintptr_t block : reportsOf(wParam, lParam, monitorReports())) blocks_.push_back(block);
+        for (const MailboxReport& report : reportsOf(wParam, lParam, monitorReports())) blocks_.push_back(report.block);
     }
     bool next(TaskStatusMessage& out) {
         if (blocks_.empty()) return false;

@@ -9,6 +9,13 @@
 #include <random>
 #include <string>
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <cwchar>
+#include <cstdlib>
+#endif
+
 #include "runtime/codepage.h"
 #include "runtime/output_file.h"
 
@@ -144,5 +151,28 @@ TEST_F(OutputFileTest, ReopeningDiscardsTheUnfinishedFile) {
     EXPECT_EQ(contentOf(path("second.csv")), "2");
     EXPECT_EQ(entries(), 1u);
 }
+
+#ifdef _WIN32
+// An export whose thread still writes when the program ends (or a program
+// that is ended): no destructor runs, and the system removes the unfinished
+// file with the process. The death test's child runs this test anew from
+// its start, so it is told the parent's file by the environment.
+TEST_F(OutputFileTest, AProgramThatEndsMidWriteLeavesNoUnfinishedFile) {
+    const wchar_t* const kTargetVariable = L"QERNO_TEST_OUTPUT_TARGET";
+    const wchar_t* given = _wgetenv(kTargetVariable);
+    if (given) fs::remove_all(folder_);  // the child's own folder: never used
+    const Text target = given ? utf16ToGbk(std::u16string(given, given + wcslen(given))) : path("导出_图表.csv");
+    if (!given) _wputenv_s(kTargetVariable, systemPath(target).wstring().c_str());
+    EXPECT_EXIT(
+        {
+            auto* unfinished = new OutputFile;  // never destroyed, as a thread ended with its process
+            const bool written = unfinished->open(target) && unfinished->write(std::string(1 << 20, 'x'));
+            ExitProcess(written ? 3 : 4);
+        },
+        testing::ExitedWithCode(3), "");
+    _wputenv_s(kTargetVariable, L"");
+    EXPECT_EQ(entries(), 0u) << "nothing under the chosen name or beside it";
+}
+#endif
 
 }  // namespace

@@ -12,9 +12,11 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "runtime/codepage.h"
 #include "runtime/win32/program.h"
+#include "tests/e2e/helper/driver.h"
 #include "tests/ui/ui_test_support.h"
 #include "tests/ui/screen_capture.h"
 #include "ui/graph_painter.h"
@@ -177,7 +179,7 @@ TEST_F(GraphWindowTest, ExportWritesTheShownRowsAsCsv) {
     wchar_t dir[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, dir);
     const std::wstring path = std::wstring(dir) + L"qerno-graph-export.csv";
-    ASSERT_TRUE(shown(1).exportCsv(path));
+    ASSERT_TRUE(shown(1).exportCsv(fromWide(path.c_str())));
     std::ifstream in(path.c_str(), std::ios::binary);
     const std::string csv((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     in.close();
@@ -195,6 +197,56 @@ TEST_F(GraphWindowTest, ExportWritesTheShownRowsAsCsv) {
                                 "," + std::to_string(*first.figures.min) + "," + std::to_string(*first.figures.avg);
     EXPECT_NE(row.find(figures), std::string::npos) << row;
     EXPECT_EQ(row.find("-12-"), 4u) << "a local date first: " << row;
+}
+
+// The message box a window owns (a save dialog's "replace?" question).
+HWND boxOwnedBy(HWND owner) {
+    for (int tries = 0; tries < 100; ++tries) {
+        HWND box = nullptr;
+        while ((box = FindWindowExW(nullptr, box, L"#32770", nullptr)))
+            if (GetWindow(box, GW_OWNER) == owner && IsWindowVisible(box)) return box;
+        Sleep(50);
+    }
+    return nullptr;
+}
+
+// "导出" onto a file another program holds open (a spreadsheet showing the
+// last export): the user is told, and the file keeps what it had, with
+// nothing left beside it.
+TEST_F(GraphWindowTest, AnExportThatCannotBeWrittenIsToldAndChangesNothing) {
+    HWND w = open(1, "web");
+    ASSERT_TRUE(w);
+    wchar_t dir[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, dir);
+    const std::wstring path = std::wstring(dir) + L"qerno-graph-held.csv";
+    std::ofstream(path.c_str(), std::ios::binary) << "earlier export";
+    HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);  // no sharing
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const std::wstring title = L"\u5bfc\u51fa";  // 导出
+    std::wstring told;
+    std::thread user([&] {
+        const DWORD pid = GetCurrentProcessId();
+        HWND dialog = e2e::findWindow(title, pid);
+        if (!dialog || !e2e::answerSaveDialog(title, path, pid)) return;
+        // The file is there: the dialog asks whether to replace it.
+        if (HWND replace = boxOwnedBy(dialog)) e2e::answerMessageBox(replace, IDYES);
+        const e2e::MessageBoxSeen seen = e2e::findMessageBox(L"\u4fe1\u606f\uff1a", pid);  // 信息：
+        told = seen.text;
+        saveScreenAround({w, seen.box}, "graph-export-failed");
+        if (seen.box) e2e::answerMessageBox(seen.box, IDOK);
+    });
+    HWND button = FindWindowExW(w, nullptr, L"Button", title.c_str());
+    ASSERT_TRUE(button);
+    SendMessageW(w, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    user.join();
+    CloseHandle(held);
+    std::ifstream in(path.c_str(), std::ios::binary);
+    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    DeleteFileW(path.c_str());
+    EXPECT_EQ(fromWide(told.c_str()), Text("写入文件失败，未生成文件。请检查磁盘空间和文件夹是否可写。"));
+    EXPECT_EQ(kept, "earlier export");
+    EXPECT_EQ(GetFileAttributesW((path + L".part").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <initializer_list>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -67,4 +69,27 @@ struct Capture {
 // Where a screenshot named `name` goes in the folder QERNO_UI_SHOTS names.
 inline std::wstring shotPath(const char* folder, const std::string& name) {
     return toWide(Text(std::string(folder) + "/" + name + ".bmp"));
+}
+
+// With QERNO_UI_SHOTS set: asks for a picture of the screen around the
+// given windows (a window and the message box it brought) and holds them
+// still while it is taken. Under Wine neither the screen's DC nor a
+// window's shows the child controls, so the picture is taken from the X
+// display: `name`.rect in the folder gives the rectangle ("width height x
+// y"), and scripts/screenshots-failures, watching the folder, takes it.
+inline void saveScreenAround(std::initializer_list<HWND> windows, const std::string& name) {
+    constexpr DWORD kHoldMs = 3000;  // the watcher looks twice a second
+    const char* folder = std::getenv("QERNO_UI_SHOTS");
+    if (!folder) return;
+    RECT all{};
+    for (HWND w : windows) {
+        RECT r{};
+        if (!w || !GetWindowRect(w, &r)) continue;
+        if (IsRectEmpty(&all)) all = r;
+        else UnionRect(&all, &all, &r);
+    }
+    if (IsRectEmpty(&all)) return;
+    std::ofstream(toWide(Text(std::string(folder) + "/" + name + ".rect")).c_str())
+        << all.right - all.left << ' ' << all.bottom - all.top << ' ' << all.left << ' ' << all.top << '\n';
+    Sleep(kHoldMs);
 }
