@@ -43,12 +43,7 @@ trap cleanup EXIT
 # A display of its own: the icon is read off the screen, and on a display the
 # other end-to-end tests share, another prefix's virtual desktop left on top
 # covers this one's task bar (seen in long runs of every test, never alone).
-# The prefix's server is ended first so that it starts on this display.
-source "$ROOT/scripts/xvfb.sh"
-wineserver -k 2>/dev/null
-unset DISPLAY
-start_xvfb || { echo "FAIL: no display of its own"; exit 1; }
-
+start_own_display
 
 # The tip of the program's icon: the tool text that starts with the title.
 tip() { helper tooltips | cut -f3- | tr '\t' '\n' | grep -m1 "^$TITLE\\\\n" ; }

@@ -31,6 +31,17 @@ prepare_desktop_prefix() {
   wineserver -k 2>/dev/null
 }
 
+# A display of its own (scripts/xvfb.sh; the caller's cleanup calls
+# stop_xvfb): what these tests read off the screen is never covered by
+# another prefix's desktop left on a shared display. The prefix's server is
+# ended first so that it starts on this display.
+start_own_display() {
+  source "$ROOT/scripts/xvfb.sh"
+  wineserver -k 2>/dev/null
+  unset DISPLAY
+  start_xvfb || { echo "FAIL: no display of its own"; exit 1; }
+}
+
 # The verdict line and the exit code of the whole script.
 finish() {
   [ "$failures" = 0 ] && echo "PASSED" || echo "FAILED: $failures"

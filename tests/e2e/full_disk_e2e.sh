@@ -37,10 +37,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-source "$ROOT/scripts/xvfb.sh"
-wineserver -k 2>/dev/null
-unset DISPLAY
-start_xvfb || { echo "FAIL: no display of its own"; exit 1; }
+start_own_display
 
 wait_for_balloon() {
   local text="$1"

@@ -34,10 +34,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-source "$ROOT/scripts/xvfb.sh"
-wineserver -k 2>/dev/null
-unset DISPLAY
-start_xvfb || { echo "FAIL: no display of its own"; exit 1; }
+start_own_display
 
 # A file as an earlier version left it: the hosts, and `rows` log rows of a
 # week ago in a log table without indexes; no statistics.

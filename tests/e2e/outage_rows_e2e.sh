@@ -43,10 +43,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-source "$ROOT/scripts/xvfb.sh"
-wineserver -k 2>/dev/null
-unset DISPLAY
-start_xvfb || { echo "FAIL: no display of its own"; exit 1; }
+start_own_display
 
 
 # Seconds since the epoch of a date text of the file (the program's local
